@@ -1,0 +1,49 @@
+#pragma once
+
+#include "runtime/result.h"
+
+#include <functional>
+#include <string_view>
+
+namespace pavo::config {
+struct ShellContext;
+}
+
+namespace pavo::runtime {
+
+class Platform;
+class Service;
+class Window;
+struct WindowSpec;
+
+// The running application as services and the window setup see it.
+class App {
+public:
+    virtual ~App() = default;
+
+    // Main thread only. Null when no window has that label (not built yet, or gone).
+    virtual Window* window(std::string_view label) = 0;
+    virtual Result<Window*> create_window(WindowSpec spec) = 0;
+
+    // Services by registration name; null when none is registered under it.
+    virtual Service* service(std::string_view name) = 0;
+
+    template <class S>
+    S* service_as(std::string_view name)
+    {
+        return dynamic_cast<S*>(service(name));
+    }
+
+    virtual Platform& platform() = 0;
+    virtual config::ShellContext const& context() const = 0;
+
+    // Safe from any thread: runs the task on the main thread's event loop.
+    virtual void post_to_main(std::function<void()> task) = 0;
+    // Safe from any thread: runs the task on the worker pool.
+    virtual void spawn(std::function<void()> task) = 0;
+
+    // Ends the event loop; exit hooks then run and the process exits with 0.
+    virtual void quit() = 0;
+};
+
+} // namespace pavo::runtime

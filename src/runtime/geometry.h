@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pavo::runtime {
+
+// Positions and sizes cross the runtime in physical pixels with an explicit
+// scale factor, because the window-state file stores physical pixels. Only the
+// window builder speaks logical units, as the window setup does.
+struct PhysicalPosition {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(PhysicalPosition const&) const = default;
+};
+
+struct PhysicalSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(PhysicalSize const&) const = default;
+};
+
+struct LogicalSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(LogicalSize const&) const = default;
+};
+
+struct Monitor {
+    std::string name;
+    PhysicalPosition position;
+    PhysicalSize size;
+    double scale_factor = 1.0;
+};
+
+} // namespace pavo::runtime

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runtime/page_script.h"
+#include "runtime/result.h"
+#include "runtime/window_event.h"
+
+#include <string_view>
+#include <vector>
+
+namespace pavo::runtime {
+
+class App;
+class Window;
+
+// A native service registered with the app builder. Services start in
+// registration order while the app is built and are told about every window
+// and every window event; all hooks run on the main thread.
+class Service {
+public:
+    virtual ~Service() = default;
+
+    // The name the bridge routes "plugin:<name>|<command>" calls by.
+    virtual std::string_view name() const = 0;
+
+    // Runs once while the app is built, before any window exists. A failure
+    // stops start-up. A service may end the process here (single instance).
+    virtual Result<void> setup(App&) { return {}; }
+
+    // Scripts put into the main frame of every page of every window, after the
+    // bridge's own scripts, in registration order.
+    virtual std::vector<PageScript> page_scripts() const { return {}; }
+
+    // The window exists and its web view has started loading.
+    virtual void on_window_ready(App&, Window&) {}
+
+    virtual void on_window_event(App&, Window&, WindowEvent const&) {}
+
+    // The event loop has ended; windows that still exist can be queried.
+    virtual void on_exit(App&) {}
+};
+
+} // namespace pavo::runtime

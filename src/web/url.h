@@ -31,17 +31,17 @@ public:
     static std::expected<Url, UrlError> parse(std::string_view input, Url const* base = nullptr);
 
     std::string const& href() const; // the serialization
-    std::string origin() const;      // "null" for opaque origins
-    std::string protocol() const;    // scheme + ":"
+    std::string origin() const; // "null" for opaque origins
+    std::string protocol() const; // scheme + ":"
     std::string_view scheme() const;
     std::string username() const;
     std::string password() const;
-    std::string host() const;     // serialized host, then ":" port when there is one
+    std::string host() const; // serialized host, then ":" port when there is one
     std::string hostname() const; // serialized host; empty when there is none
-    std::string port() const;     // empty when the port is null (or the scheme's default)
+    std::string port() const; // empty when the port is null (or the scheme's default)
     std::string pathname() const;
     std::string search() const; // "" or "?" + query
-    std::string hash() const;   // "" or "#" + fragment
+    std::string hash() const; // "" or "#" + fragment
 
     bool has_host() const;
     bool is_special() const;

@@ -44,6 +44,11 @@ public:
 
     // Ends the event loop; exit hooks then run and the process exits with 0.
     virtual void quit() = 0;
+
+    // Ends the process at once with the status, running no exit hook: for a
+    // service that finds during setup that this process has nothing left to do
+    // (a second launch that handed over to the running instance).
+    [[noreturn]] virtual void end_process(int status) = 0;
 };
 
 } // namespace pavo::runtime

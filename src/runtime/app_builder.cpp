@@ -1,12 +1,16 @@
 #include "runtime/app_builder.h"
 
+#include "base/fatal.h"
 #include "config/shell_context.h"
 #include "runtime/app_core.h"
+#include "runtime/invoke_key.h"
 #include "runtime/service.h"
 
 namespace pavo::runtime {
 
 struct AppBuilder::State {
+    // Made fresh for every run and never stored; the bridge's script carries it.
+    std::string invoke_key;
     std::vector<std::unique_ptr<Service>> services;
     SetupStep setup;
 };
@@ -14,6 +18,10 @@ struct AppBuilder::State {
 AppBuilder::AppBuilder()
     : m_state(std::make_unique<State>())
 {
+    auto key = make_invoke_key();
+    if (!key)
+        fatal("cannot make the invoke key: " + key.error().message);
+    m_state->invoke_key = std::move(*key);
 }
 
 AppBuilder::~AppBuilder() = default;
@@ -37,7 +45,7 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
     AppParts parts;
     parts.identity = AppIdentity{context.config.product_name, context.config.version, context.config.identifier};
     for (auto const& script : context.page_api_scripts)
-        parts.leading_scripts.push_back(PageScript{std::string(script), ScriptFrames::MainFrameOnly});
+        parts.leading_scripts.push_back(PageScript{std::string(script.source), ScriptFrames::MainFrameOnly});
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));
     parts.backend = make_backend();
     parts.services = std::move(m_state->services);

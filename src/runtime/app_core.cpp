@@ -1,7 +1,7 @@
 #include "runtime/app_core.h"
 
 #include "runtime/app.h"
-#include "runtime/fatal.h"
+#include "base/fatal.h"
 #include "runtime/service.h"
 #include "runtime/window.h"
 #include "runtime/worker_pool.h"

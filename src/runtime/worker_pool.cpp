@@ -1,6 +1,6 @@
 #include "runtime/worker_pool.h"
 
-#include "runtime/fatal.h"
+#include "base/fatal.h"
 
 #include <algorithm>
 #include <exception>

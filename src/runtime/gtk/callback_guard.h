@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/fatal.h"
+#include "base/fatal.h"
 
 #include <exception>
 #include <string>

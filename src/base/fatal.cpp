@@ -1,9 +1,9 @@
-#include "runtime/fatal.h"
+#include "base/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace pavo::runtime {
+namespace pavo {
 
 void fatal(std::string_view message)
 {
@@ -13,4 +13,4 @@ void fatal(std::string_view message)
     std::abort();
 }
 
-} // namespace pavo::runtime
+} // namespace pavo

@@ -1,0 +1,66 @@
+#include "config/build_shell_context.h"
+
+#include "config/fatal.h"
+#include "config/page_api/page_api.h"
+#include "config/product.h"
+
+namespace pavo::config {
+
+namespace {
+
+    ShellConfig make_config()
+    {
+        ShellConfig config;
+        config.product_name = std::string(product::product_name);
+        config.version = std::string(product::version);
+        config.identifier = std::string(product::bundle_identifier);
+        config.global_page_api = Switch::On;
+        config.freeze_prototype = Switch::Off;
+        config.capabilities = { "default" };
+        config.isolation = IsolationPattern::Direct;
+        config.frontend_dist = "../dist";
+        config.icons
+            = { "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico" };
+        config.minimum_macos_version = "10.13";
+        config.minimum_ios_version = "14.0";
+        config.rpm_release = "1";
+        return config;
+    }
+
+    PackageIdentity make_package(ShellConfig const& config)
+    {
+        auto version = web::Semver::parse(config.version);
+        if (!version)
+            fatal(
+                "invalid package version \"" + config.version + "\": " + std::string(web::to_string(version.error())));
+        return PackageIdentity {
+            .name = config.product_name,
+            .version = std::move(*version),
+            .authors = "Pavo",
+            .description = "Pavo",
+            .package_name = "pavo-desktop",
+        };
+    }
+
+    std::vector<PageApiScript> make_page_api_scripts()
+    {
+        return {
+            { "core", page_api::core },
+            { "notification", page_api::notification },
+            { "opener", page_api::opener },
+            { "window-state", page_api::window_state },
+        };
+    }
+
+} // namespace
+
+ShellContext build_shell_context()
+{
+    ShellContext context;
+    context.config = make_config();
+    context.package = make_package(context.config);
+    context.page_api_scripts = make_page_api_scripts();
+    return context;
+}
+
+} // namespace pavo::config

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <format>
 #include <variant>
 
 namespace pavo::runtime {
@@ -58,7 +57,7 @@ public:
     Result<Window*> create_window(WindowSpec spec) override
     {
         if (window(spec.label))
-            return fail(std::format("a window with label \"{}\" already exists", spec.label));
+            return fail("a window with label \"" + spec.label + "\" already exists");
 
         std::vector<PageScript> scripts = m_parts.leading_scripts;
         for (auto const& service : m_parts.services)

@@ -8,14 +8,14 @@ namespace pavo::shell {
 
 runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address)
 {
-    auto window = runtime::WindowBuilder(app, "main", address.url)
-                      .title("Pavo")
-                      .page_script(std::string(new_tab_rewrite_script()), runtime::ScriptFrames::MainFrameOnly)
-                      .page_script(back_pill_script(address.app_host, address.text), runtime::ScriptFrames::MainFrameOnly)
-                      .inner_size({1280, 860})
-                      .min_inner_size({900, 600})
-                      .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host))
-                      .build();
+    runtime::WindowBuilder builder(app, "main", address.url);
+    builder.title("Pavo")
+        .page_script(std::string(new_tab_rewrite_script()), runtime::ScriptFrames::MainFrameOnly)
+        .page_script(back_pill_script(address.app_host, address.text), runtime::ScriptFrames::MainFrameOnly)
+        .inner_size({1280, 860})
+        .min_inner_size({900, 600})
+        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
+    auto window = std::move(builder).build();
     if (!window)
         return std::unexpected(window.error());
     return {};

@@ -28,11 +28,7 @@ public:
     // Services by registration name; null when none is registered under it.
     virtual Service* service(std::string_view name) = 0;
 
-    template <class S>
-    S* service_as(std::string_view name)
-    {
-        return dynamic_cast<S*>(service(name));
-    }
+    template<class S> S* service_as(std::string_view name) { return dynamic_cast<S*>(service(name)); }
 
     virtual Platform& platform() = 0;
     virtual config::ShellContext const& context() const = 0;

@@ -43,9 +43,9 @@ AppBuilder& AppBuilder::setup(SetupStep step)
 Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext context) &&
 {
     AppParts parts;
-    parts.identity = AppIdentity{context.config.product_name, context.config.version, context.config.identifier};
+    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier };
     for (auto const& script : context.page_api_scripts)
-        parts.leading_scripts.push_back(PageScript{std::string(script.source), ScriptFrames::MainFrameOnly});
+        parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));
     parts.backend = make_backend();
     parts.services = std::move(m_state->services);

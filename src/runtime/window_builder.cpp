@@ -6,7 +6,7 @@ namespace pavo::runtime {
 
 WindowBuilder::WindowBuilder(App& app, std::string label, web::Url address)
     : m_app(app)
-    , m_spec{std::move(label), std::move(address), {}, {}, {}, {}, {}}
+    , m_spec { std::move(label), std::move(address), {}, {}, {}, {}, {} }
 {
 }
 
@@ -18,7 +18,7 @@ WindowBuilder& WindowBuilder::title(std::string title)
 
 WindowBuilder& WindowBuilder::page_script(std::string source, ScriptFrames frames)
 {
-    m_spec.page_scripts.push_back(PageScript{std::move(source), frames});
+    m_spec.page_scripts.push_back(PageScript { std::move(source), frames });
     return *this;
 }
 

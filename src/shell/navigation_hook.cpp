@@ -11,7 +11,7 @@ runtime::NavigationHook make_navigation_hook(runtime::App& app, std::string app_
     return [&app, app_host = std::move(app_host), auth_host = std::move(auth_host)](web::Url const& target) {
         // The serialized form: lower-case host, "/" for an empty path.
         std::string const& text = target.href();
-        if (!links::should_open_outside(text, links::OwnHosts{app_host, auth_host}))
+        if (!links::should_open_outside(text, links::OwnHosts { app_host, auth_host }))
             return runtime::NavigationDecision::Proceed;
         // The handover finishes before the web view gets its answer; a failure
         // is dropped and the navigation is cancelled all the same.

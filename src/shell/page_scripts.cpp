@@ -5,21 +5,21 @@
 
 namespace pavo::shell {
 namespace scripts {
-extern std::string_view const new_tab_rewrite;
-extern std::string_view const back_pill;
+    extern std::string_view const new_tab_rewrite;
+    extern std::string_view const back_pill;
 } // namespace scripts
 
 namespace {
 
-// Each insertion point is a marker comment followed by a placeholder literal,
-// so that the template is valid script on its own.
-constexpr std::string_view app_host_slot = "/*APP_HOST*/ \"\"";
-constexpr std::string_view app_url_slot = "/*APP_URL*/ \"\"";
+    // Each insertion point is a marker comment followed by a placeholder literal,
+    // so that the template is valid script on its own.
+    constexpr std::string_view app_host_slot = "/*APP_HOST*/ \"\"";
+    constexpr std::string_view app_url_slot = "/*APP_URL*/ \"\"";
 
-std::string literal_or_empty(std::string_view value)
-{
-    return web::json_string_literal(value).value_or("\"\"");
-}
+    std::string literal_or_empty(std::string_view value)
+    {
+        return web::json_string_literal(value).value_or("\"\"");
+    }
 
 } // namespace
 

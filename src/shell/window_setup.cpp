@@ -12,8 +12,8 @@ runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& ad
     builder.title("Pavo")
         .page_script(std::string(new_tab_rewrite_script()), runtime::ScriptFrames::MainFrameOnly)
         .page_script(back_pill_script(address.app_host, address.text), runtime::ScriptFrames::MainFrameOnly)
-        .inner_size({1280, 860})
-        .min_inner_size({900, 600})
+        .inner_size({ 1280, 860 })
+        .min_inner_size({ 900, 600 })
         .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
     auto window = std::move(builder).build();
     if (!window)

@@ -9,8 +9,7 @@ namespace pavo::runtime::gtk {
 
 // Every entry from GLib into our code goes through here: an exception must not
 // unwind through C frames, and an unexpected one ends the process.
-template <class F>
-auto guarded(F&& body) noexcept -> decltype(body())
+template<class F> auto guarded(F&& body) noexcept -> decltype(body())
 {
     try {
         return body();

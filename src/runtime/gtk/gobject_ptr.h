@@ -11,8 +11,7 @@ struct GObjectUnref {
 };
 
 // An owned reference to a GObject, released with g_object_unref.
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template<class T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GFreeDeleter {
     void operator()(gpointer memory) const { g_free(memory); }

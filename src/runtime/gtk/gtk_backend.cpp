@@ -9,29 +9,29 @@
 namespace pavo::runtime::gtk {
 namespace {
 
-struct PostedTask {
-    std::function<void()> task;
-    std::shared_ptr<std::atomic<bool>> alive;
-};
+    struct PostedTask {
+        std::function<void()> task;
+        std::shared_ptr<std::atomic<bool>> alive;
+    };
 
-gboolean run_posted(gpointer data)
-{
-    guarded([&] {
-        auto* posted = static_cast<PostedTask*>(data);
-        if (posted->alive->load())
-            posted->task();
-    });
-    return G_SOURCE_REMOVE;
-}
+    gboolean run_posted(gpointer data)
+    {
+        guarded([&] {
+            auto* posted = static_cast<PostedTask*>(data);
+            if (posted->alive->load())
+                posted->task();
+        });
+        return G_SOURCE_REMOVE;
+    }
 
-void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
-{
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, function, data, destroy);
-    g_source_attach(source, nullptr);
-    g_source_unref(source);
-}
+    void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
+    {
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, function, data, destroy);
+        g_source_attach(source, nullptr);
+        g_source_unref(source);
+    }
 
 } // namespace
 
@@ -64,7 +64,7 @@ Result<void> GtkBackend::start(AppIdentity identity)
 
 void GtkBackend::post_to_main(std::function<void()> task)
 {
-    attach_idle(run_posted, new PostedTask{std::move(task), m_alive},
+    attach_idle(run_posted, new PostedTask { std::move(task), m_alive },
         [](gpointer data) { delete static_cast<PostedTask*>(data); });
 }
 
@@ -92,7 +92,6 @@ void GtkBackend::quit_loop()
     m_quit_requested = true;
     g_main_loop_quit(m_loop);
 }
-
 
 } // namespace pavo::runtime::gtk
 

@@ -8,30 +8,30 @@
 namespace pavo::runtime::gtk {
 namespace {
 
-constexpr char const* window_gone = "the window has been closed";
+    constexpr char const* window_gone = "the window has been closed";
 
-WebKitUserContentInjectedFrames injected_frames(ScriptFrames frames)
-{
-    return frames == ScriptFrames::MainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                                                 : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
-}
-
-WebKitUserContentManager* make_content_manager(std::vector<PageScript> const& scripts)
-{
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    for (auto const& script : scripts) {
-        WebKitUserScript* user_script = webkit_user_script_new(script.source.c_str(),
-            injected_frames(script.frames), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(manager, user_script);
-        webkit_user_script_unref(user_script);
+    WebKitUserContentInjectedFrames injected_frames(ScriptFrames frames)
+    {
+        return frames == ScriptFrames::MainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                     : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
     }
-    return manager;
-}
 
-gint to_logical(double physical, int scale)
-{
-    return static_cast<gint>(std::lround(physical / scale));
-}
+    WebKitUserContentManager* make_content_manager(std::vector<PageScript> const& scripts)
+    {
+        WebKitUserContentManager* manager = webkit_user_content_manager_new();
+        for (auto const& script : scripts) {
+            WebKitUserScript* user_script = webkit_user_script_new(script.source.c_str(),
+                injected_frames(script.frames), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(manager, user_script);
+            webkit_user_script_unref(user_script);
+        }
+        return manager;
+    }
+
+    gint to_logical(double physical, int scale)
+    {
+        return static_cast<gint>(std::lround(physical / scale));
+    }
 
 } // namespace
 
@@ -49,8 +49,8 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
     self->m_identity = identity;
 
     WebKitUserContentManager* manager = make_content_manager(spec.page_scripts);
-    auto* view = static_cast<WebKitWebView*>(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    auto* view = static_cast<WebKitWebView*>(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     g_object_unref(manager);
     if (!view)
         return fail("the web view cannot be created");
@@ -63,7 +63,7 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
         gtk_window_set_default_size(
             window, static_cast<gint>(spec.inner_size->width), static_cast<gint>(spec.inner_size->height));
     if (spec.min_inner_size) {
-        GdkGeometry geometry{};
+        GdkGeometry geometry {};
         geometry.min_width = static_cast<gint>(spec.min_inner_size->width);
         geometry.min_height = static_cast<gint>(spec.min_inner_size->height);
         gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
@@ -72,8 +72,8 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
     GtkAccelGroup* accelerators = gtk_accel_group_new();
     gtk_window_add_accel_group(window, accelerators);
     auto* raw = self.get();
-    GtkWidget* menu_bar = build_menu_bar(identity.name, accelerators,
-        [raw](MenuCommand command) { raw->run_menu_command(static_cast<int>(command)); });
+    GtkWidget* menu_bar = build_menu_bar(
+        identity.name, accelerators, [raw](MenuCommand command) { raw->run_menu_command(static_cast<int>(command)); });
     g_object_unref(accelerators);
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -136,7 +136,7 @@ gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data)
 {
     guarded([&] {
         auto* self = static_cast<GtkShellWindow*>(data);
-        self->m_sink.window_event(*self, WindowCloseRequested{});
+        self->m_sink.window_event(*self, WindowCloseRequested {});
     });
     return FALSE;
 }
@@ -147,7 +147,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
         auto* self = static_cast<GtkShellWindow*>(data);
         self->m_window = nullptr;
         self->m_view = nullptr;
-        self->m_sink.window_event(*self, WindowDestroyed{});
+        self->m_sink.window_event(*self, WindowDestroyed {});
     });
 }
 
@@ -172,7 +172,7 @@ void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
         if (!self->m_window)
             return;
         auto state = gtk_window_is_active(self->m_window) ? FocusState::Focused : FocusState::Unfocused;
-        self->m_sink.window_event(*self, WindowFocusChanged{state});
+        self->m_sink.window_event(*self, WindowFocusChanged { state });
     });
 }
 
@@ -181,11 +181,11 @@ void GtkShellWindow::report_geometry()
     // configure-event often comes twice for one change: report each value once.
     if (auto position = outer_position(); position && *position != m_reported_position) {
         m_reported_position = *position;
-        m_sink.window_event(*this, WindowMoved{*position});
+        m_sink.window_event(*this, WindowMoved { *position });
     }
     if (auto size = inner_size(); size && *size != m_reported_size) {
         m_reported_size = *size;
-        m_sink.window_event(*this, WindowResized{*size});
+        m_sink.window_event(*this, WindowResized { *size });
     }
 }
 
@@ -370,8 +370,8 @@ Result<PhysicalSize> GtkShellWindow::inner_size() const
     gint height = 0;
     gtk_window_get_size(m_window, &width, &height);
     auto const factor = static_cast<std::uint32_t>(scale());
-    return PhysicalSize{static_cast<std::uint32_t>(std::max(width, 0)) * factor,
-        static_cast<std::uint32_t>(std::max(height, 0)) * factor};
+    return PhysicalSize { static_cast<std::uint32_t>(std::max(width, 0)) * factor,
+        static_cast<std::uint32_t>(std::max(height, 0)) * factor };
 }
 
 Result<PhysicalPosition> GtkShellWindow::outer_position() const
@@ -381,7 +381,7 @@ Result<PhysicalPosition> GtkShellWindow::outer_position() const
     gint x = 0;
     gint y = 0;
     gtk_window_get_position(m_window, &x, &y);
-    return PhysicalPosition{x * scale(), y * scale()};
+    return PhysicalPosition { x * scale(), y * scale() };
 }
 
 Result<double> GtkShellWindow::scale_factor() const
@@ -399,15 +399,14 @@ Result<std::vector<Monitor>> GtkShellWindow::available_monitors() const
     std::vector<Monitor> monitors;
     for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle area{};
+        GdkRectangle area {};
         gdk_monitor_get_geometry(monitor, &area);
         int const factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
         char const* model = gdk_monitor_get_model(monitor);
-        monitors.push_back(Monitor{model ? model : "",
-            PhysicalPosition{area.x * factor, area.y * factor},
-            PhysicalSize{static_cast<std::uint32_t>(std::max(area.width, 0) * factor),
-                static_cast<std::uint32_t>(std::max(area.height, 0) * factor)},
-            static_cast<double>(factor)});
+        monitors.push_back(Monitor { model ? model : "", PhysicalPosition { area.x * factor, area.y * factor },
+            PhysicalSize { static_cast<std::uint32_t>(std::max(area.width, 0) * factor),
+                static_cast<std::uint32_t>(std::max(area.height, 0) * factor) },
+            static_cast<double>(factor) });
     }
     return monitors;
 }

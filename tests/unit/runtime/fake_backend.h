@@ -32,9 +32,9 @@ public:
 // A window that only remembers what it was built with; tests raise its events.
 class FakeWindow final : public Window {
 public:
-    FakeWindow(WindowSpec spec, WindowEventSink& sink)
-        : spec(std::move(spec))
-        , sink(sink)
+    FakeWindow(WindowSpec built_with, WindowEventSink& reports_to)
+        : spec(std::move(built_with))
+        , sink(reports_to)
     {
     }
 
@@ -53,20 +53,20 @@ public:
     Result<bool> is_decorated() const override { return true; }
     Result<bool> is_resizable() const override { return true; }
     Result<bool> is_visible() const override { return true; }
-    Result<PhysicalSize> inner_size() const override { return PhysicalSize{}; }
-    Result<PhysicalPosition> outer_position() const override { return PhysicalPosition{}; }
+    Result<PhysicalSize> inner_size() const override { return PhysicalSize {}; }
+    Result<PhysicalPosition> outer_position() const override { return PhysicalPosition {}; }
     Result<double> scale_factor() const override { return 1.0; }
-    Result<std::vector<Monitor>> available_monitors() const override { return std::vector<Monitor>{}; }
+    Result<std::vector<Monitor>> available_monitors() const override { return std::vector<Monitor> {}; }
     std::string title() const override { return spec.title; }
     std::string current_url() const override { return spec.address.href(); }
-    void evaluate_script(std::string) override {}
-    void close() override { sink.window_event(*this, WindowCloseRequested{}); }
+    void evaluate_script(std::string) override { }
+    void close() override { sink.window_event(*this, WindowCloseRequested {}); }
 
     // What the native window does when the user closes it.
     void user_closes()
     {
-        sink.window_event(*this, WindowCloseRequested{});
-        sink.window_event(*this, WindowDestroyed{});
+        sink.window_event(*this, WindowCloseRequested {});
+        sink.window_event(*this, WindowDestroyed {});
     }
 
     WindowSpec spec;

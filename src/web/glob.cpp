@@ -1,6 +1,6 @@
 #include "web/glob.h"
 
-#include "web/utf8.h"
+#include "web/utf8_cursor.h"
 
 namespace pavo::web {
 

@@ -1,6 +1,6 @@
 #include "web/url_pattern/matcher.h"
 
-#include "web/utf8.h"
+#include "web/utf8_cursor.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "web/url_pattern/tokenizer.h"
 
-#include "web/utf8.h"
+#include "web/utf8_cursor.h"
 
 #include <unicode/uchar.h>
 

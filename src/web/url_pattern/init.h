@@ -9,14 +9,14 @@ namespace pavo::web::url_pattern {
 
 // The components of a pattern, each absent or a pattern string.
 struct Init {
-    std::optional<std::string> protocol;
-    std::optional<std::string> username;
-    std::optional<std::string> password;
-    std::optional<std::string> hostname;
-    std::optional<std::string> port;
-    std::optional<std::string> pathname;
-    std::optional<std::string> search;
-    std::optional<std::string> hash;
+    std::optional<std::string> protocol {};
+    std::optional<std::string> username {};
+    std::optional<std::string> password {};
+    std::optional<std::string> hostname {};
+    std::optional<std::string> port {};
+    std::optional<std::string> pathname {};
+    std::optional<std::string> search {};
+    std::optional<std::string> hash {};
 
     bool operator==(Init const&) const = default;
 };

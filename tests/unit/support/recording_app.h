@@ -120,6 +120,7 @@ public:
     }
     void spawn(std::function<void()> task) override { task(); }
     void quit() override { }
+    [[noreturn]] void end_process(int status) override { std::_Exit(status); }
 
 private:
     std::mutex m_mutex;

@@ -7,7 +7,6 @@
 #include "runtime/services/single_instance/listener.h"
 #include "runtime/services/single_instance/process_launch.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -26,21 +25,18 @@ SingleInstanceService::~SingleInstanceService()
 
 Result<void> SingleInstanceService::setup(App& app)
 {
-    auto const address = m_options.guard_address.value_or(guard_address(app.context().config.identifier));
+    auto const address
+        = m_options.guard_address ? *m_options.guard_address : guard_address(app.context().config.identifier);
 
     auto const arguments = process_arguments();
     auto const message = encode_handover(make_handover(current_directory(), arguments));
-    switch (hand_over(address, message)) {
-    case ProbeOutcome::HandedOver:
-        // The running instance has it all; this launch ends here, before any
-        // other service starts or any window exists.
-        std::fflush(nullptr);
-        std::_Exit(EXIT_SUCCESS);
-    case ProbeOutcome::Unguarded:
+    auto const outcome = hand_over(address, message);
+    // The running instance has it all; this launch ends here, before any other
+    // service starts or any window exists.
+    if (outcome == ProbeOutcome::HandedOver)
+        app.end_process(EXIT_SUCCESS);
+    if (outcome == ProbeOutcome::Unguarded)
         return {};
-    case ProbeOutcome::NoInstance:
-        break;
-    }
 
     // A stale file of this user, left by an instance that did not end normally.
     ::unlink(address.c_str());

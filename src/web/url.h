@@ -1,27 +1,16 @@
 #pragma once
 
+#include "web/url_error.h"
+#include "web/url_record.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pavo::web {
-
-// Why a text is not a URL. The names are the ones the shell's fatal start-up
-// message shows, mapped from the URL Standard's validation errors.
-enum class UrlError {
-    EmptyHost,
-    IdnaError,
-    InvalidPort,
-    InvalidIpv4Address,
-    InvalidIpv6Address,
-    InvalidDomainCharacter,
-    RelativeUrlWithoutBase,
-    Overflow,
-};
-
-std::string_view to_string(UrlError error);
 
 // A URL record of the WHATWG URL Standard. Parsing is the basic URL parser;
 // the accessors are the Standard's URL API (the getters return what a browser's
@@ -31,20 +20,21 @@ public:
     static std::expected<Url, UrlError> parse(std::string_view input, Url const* base = nullptr);
 
     std::string const& href() const; // the serialization
-    std::string origin() const;      // "null" for opaque origins
-    std::string protocol() const;    // scheme + ":"
+    std::string origin() const; // "null" for opaque origins
+    std::string protocol() const; // scheme + ":"
     std::string_view scheme() const;
     std::string username() const;
     std::string password() const;
-    std::string host() const;     // serialized host, then ":" port when there is one
+    std::string host() const; // serialized host, then ":" port when there is one
     std::string hostname() const; // serialized host; empty when there is none
-    std::string port() const;     // empty when the port is null (or the scheme's default)
+    std::string port() const; // empty when the port is null (or the scheme's default)
     std::string pathname() const;
     std::string search() const; // "" or "?" + query
-    std::string hash() const;   // "" or "#" + fragment
+    std::string hash() const; // "" or "#" + fragment
 
     bool has_host() const;
     bool is_special() const;
+    // The port as port() gives it: none when it is absent or the scheme's default.
     std::optional<std::uint16_t> port_number() const;
 
     // The URL API setters: each runs the basic URL parser with the matching
@@ -62,10 +52,15 @@ public:
     bool operator==(Url const& other) const { return href() == other.href(); }
 
 private:
-    Url() = default;
-    // The representation is the URL helper's choice; see url.cpp.
-    struct Record;
-    std::string m_href;
+    explicit Url(UrlRecord record, std::string href)
+        : m_record(std::move(record))
+        , m_href(std::move(href))
+    {
+    }
+    template<class Change> void update(Change change);
+
+    UrlRecord m_record;
+    std::string m_href; // the serialization of m_record, kept in step with it
 };
 
 } // namespace pavo::web

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace pavo::runtime::window_state {
@@ -54,6 +55,7 @@ namespace {
         void post_to_main(std::function<void()> task) override { task(); }
         void spawn(std::function<void()> task) override { task(); }
         void quit() override { }
+        [[noreturn]] void end_process(int status) override { std::exit(status); }
     };
 
     TEST(WindowStateService, LoadsRestoresFollowsAndSavesTheStateFile)

@@ -1,0 +1,88 @@
+#include "web/percent_encoding.h"
+
+namespace pavo::web {
+
+namespace {
+
+    bool in_set_ascii(char32_t c, EncodeSet set)
+    {
+        switch (set) {
+        case EncodeSet::C0Control:
+            return false;
+        case EncodeSet::Fragment:
+            return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+        case EncodeSet::Query:
+            return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+        case EncodeSet::SpecialQuery:
+            return c == '\'' || in_set_ascii(c, EncodeSet::Query);
+        case EncodeSet::Path:
+            return c == '?' || c == '^' || c == '`' || c == '{' || c == '}' || in_set_ascii(c, EncodeSet::Query);
+        case EncodeSet::Userinfo:
+            return c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|'
+                || in_set_ascii(c, EncodeSet::Path);
+        case EncodeSet::Component:
+            return (c >= '$' && c <= '&') || c == '+' || c == ',' || in_set_ascii(c, EncodeSet::Userinfo);
+        case EncodeSet::FormUrlencoded:
+            return c == '!' || (c >= '\'' && c <= ')') || c == '~' || in_set_ascii(c, EncodeSet::Component);
+        }
+        return false;
+    }
+
+    constexpr char hex_upper[] = "0123456789ABCDEF";
+
+    int hex_value(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+} // namespace
+
+bool in_encode_set(unsigned char byte, EncodeSet set)
+{
+    if (byte < 0x20 || byte > 0x7E)
+        return true;
+    return in_set_ascii(byte, set);
+}
+
+void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set)
+{
+    if (!in_encode_set(byte, set)) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
+    out.push_back('%');
+    out.push_back(hex_upper[byte >> 4]);
+    out.push_back(hex_upper[byte & 0x0F]);
+}
+
+std::string percent_encode(std::string_view utf8, EncodeSet set)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (char const byte : utf8)
+        append_percent_encoded(out, static_cast<unsigned char>(byte), set);
+    return out;
+}
+
+std::string percent_decode(std::string_view input)
+{
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 && hex_value(input[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(input[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace pavo::web

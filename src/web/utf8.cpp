@@ -1,0 +1,114 @@
+#include "web/utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pavo::web {
+
+namespace {
+
+    constexpr char32_t replacement = 0xFFFD;
+
+} // namespace
+
+std::u32string utf8_decode(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto const lead = static_cast<std::uint8_t>(bytes[i]);
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        std::size_t needed = 0;
+        char32_t code_point = 0;
+        // The bounds of the first continuation byte exclude overlong forms,
+        // surrogates and values above U+10FFFF, as the decoder's table does.
+        std::uint8_t lower = 0x80;
+        std::uint8_t upper = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+            code_point = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            code_point = lead & 0x0Fu;
+            if (lead == 0xE0)
+                lower = 0xA0;
+            if (lead == 0xED)
+                upper = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            code_point = lead & 0x07u;
+            if (lead == 0xF0)
+                lower = 0x90;
+            if (lead == 0xF4)
+                upper = 0x8F;
+        } else {
+            out.push_back(replacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool complete = true;
+        for (std::size_t k = 0; k < needed; ++k, ++j) {
+            if (j >= bytes.size()) {
+                complete = false;
+                break;
+            }
+            auto const byte = static_cast<std::uint8_t>(bytes[j]);
+            if (byte < lower || byte > upper) {
+                complete = false;
+                break;
+            }
+            lower = 0x80;
+            upper = 0xBF;
+            code_point = (code_point << 6) | (byte & 0x3Fu);
+        }
+        // An invalid byte ends the sequence without being consumed by it.
+        out.push_back(complete ? code_point : replacement);
+        i = j;
+    }
+    return out;
+}
+
+std::string utf8_sanitize(std::string_view bytes)
+{
+    bool const ascii = std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::string(bytes);
+    return utf8_encode(utf8_decode(bytes));
+}
+
+void append_utf8(std::string& out, char32_t code_point)
+{
+    auto const put = [&out](std::uint32_t byte) { out.push_back(static_cast<char>(static_cast<std::uint8_t>(byte))); };
+    if (code_point < 0x80) {
+        put(code_point);
+    } else if (code_point < 0x800) {
+        put(0xC0u | (code_point >> 6));
+        put(0x80u | (code_point & 0x3Fu));
+    } else if (code_point < 0x10000) {
+        put(0xE0u | (code_point >> 12));
+        put(0x80u | ((code_point >> 6) & 0x3Fu));
+        put(0x80u | (code_point & 0x3Fu));
+    } else {
+        put(0xF0u | (code_point >> 18));
+        put(0x80u | ((code_point >> 12) & 0x3Fu));
+        put(0x80u | ((code_point >> 6) & 0x3Fu));
+        put(0x80u | (code_point & 0x3Fu));
+    }
+}
+
+std::string utf8_encode(std::u32string_view code_points)
+{
+    std::string out;
+    out.reserve(code_points.size());
+    for (char32_t const c : code_points)
+        append_utf8(out, c);
+    return out;
+}
+
+} // namespace pavo::web

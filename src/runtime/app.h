@@ -28,11 +28,7 @@ public:
     // Services by registration name; null when none is registered under it.
     virtual Service* service(std::string_view name) = 0;
 
-    template <class S>
-    S* service_as(std::string_view name)
-    {
-        return dynamic_cast<S*>(service(name));
-    }
+    template<class S> S* service_as(std::string_view name) { return dynamic_cast<S*>(service(name)); }
 
     virtual Platform& platform() = 0;
     virtual config::ShellContext const& context() const = 0;
@@ -44,6 +40,11 @@ public:
 
     // Ends the event loop; exit hooks then run and the process exits with 0.
     virtual void quit() = 0;
+
+    // Ends the process at once with the status, running no exit hook: for a
+    // service that finds during setup that this process has nothing left to do
+    // (a second launch that handed over to the running instance).
+    [[noreturn]] virtual void end_process(int status) = 0;
 };
 
 } // namespace pavo::runtime

@@ -31,12 +31,12 @@ public:
     virtual std::vector<PageScript> page_scripts() const { return {}; }
 
     // The window exists and its web view has started loading.
-    virtual void on_window_ready(App&, Window&) {}
+    virtual void on_window_ready(App&, Window&) { }
 
-    virtual void on_window_event(App&, Window&, WindowEvent const&) {}
+    virtual void on_window_event(App&, Window&, WindowEvent const&) { }
 
     // The event loop has ended; windows that still exist can be queried.
-    virtual void on_exit(App&) {}
+    virtual void on_exit(App&) { }
 };
 
 } // namespace pavo::runtime

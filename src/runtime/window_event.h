@@ -15,10 +15,10 @@ struct WindowResized {
 };
 
 // The user (or the window manager) asked to close the window; it still exists.
-struct WindowCloseRequested {};
+struct WindowCloseRequested { };
 
 // The window is gone; the label no longer finds it.
-struct WindowDestroyed {};
+struct WindowDestroyed { };
 
 enum class FocusState { Focused, Unfocused };
 

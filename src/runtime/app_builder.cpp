@@ -1,0 +1,56 @@
+#include "runtime/app_builder.h"
+
+#include "base/fatal.h"
+#include "config/shell_context.h"
+#include "runtime/app_core.h"
+#include "runtime/invoke_key.h"
+#include "runtime/service.h"
+
+namespace pavo::runtime {
+
+struct AppBuilder::State {
+    // Made fresh for every run and never stored; the bridge's script carries it.
+    std::string invoke_key;
+    std::vector<std::unique_ptr<Service>> services;
+    SetupStep setup;
+};
+
+AppBuilder::AppBuilder()
+    : m_state(std::make_unique<State>())
+{
+    auto key = make_invoke_key();
+    if (!key)
+        fatal("cannot make the invoke key: " + key.error().message);
+    m_state->invoke_key = std::move(*key);
+}
+
+AppBuilder::~AppBuilder() = default;
+AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
+AppBuilder& AppBuilder::operator=(AppBuilder&&) noexcept = default;
+
+AppBuilder& AppBuilder::service(std::unique_ptr<Service> service)
+{
+    m_state->services.push_back(std::move(service));
+    return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupStep step)
+{
+    m_state->setup = std::move(step);
+    return *this;
+}
+
+Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext context) &&
+{
+    AppParts parts;
+    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier };
+    for (auto const& script : context.page_api_scripts)
+        parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
+    parts.context = std::make_shared<config::ShellContext const>(std::move(context));
+    parts.backend = make_backend();
+    parts.services = std::move(m_state->services);
+    parts.setup = std::move(m_state->setup);
+    return start_app(std::move(parts));
+}
+
+} // namespace pavo::runtime

@@ -1,0 +1,152 @@
+#include "runtime/app_core.h"
+
+#include "base/fatal.h"
+#include "runtime/app.h"
+#include "runtime/service.h"
+#include "runtime/window.h"
+#include "runtime/worker_pool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <variant>
+
+namespace pavo::runtime {
+namespace {
+
+    class AppCore final : public App, public RunningApp, private WindowEventSink {
+    public:
+        explicit AppCore(AppParts parts)
+            : m_parts(std::move(parts))
+            , m_workers(WorkerPool::default_thread_count())
+        {
+        }
+
+        ~AppCore() override
+        {
+            // Windows first: their native parts report to this object until they go.
+            m_windows.clear();
+            m_closed_windows.clear();
+        }
+
+        Result<void> start()
+        {
+            for (auto& service : m_parts.services) {
+                if (auto started = service->setup(*this); !started)
+                    return std::unexpected(started.error());
+            }
+            return m_parts.backend->start(m_parts.identity);
+        }
+
+        int run() override
+        {
+            m_parts.backend->run_loop([this] { run_setup(); });
+            for (auto& service : m_parts.services)
+                service->on_exit(*this);
+            m_windows.clear();
+            m_closed_windows.clear();
+            return 0;
+        }
+
+        Window* window(std::string_view label) override
+        {
+            auto found = std::ranges::find_if(m_windows, [&](auto const& window) { return window->label() == label; });
+            return found == m_windows.end() ? nullptr : found->get();
+        }
+
+        Result<Window*> create_window(WindowSpec spec) override
+        {
+            if (window(spec.label))
+                return fail("a window with label \"" + spec.label + "\" already exists");
+
+            std::vector<PageScript> scripts = m_parts.leading_scripts;
+            for (auto const& service : m_parts.services)
+                std::ranges::move(service->page_scripts(), std::back_inserter(scripts));
+            std::ranges::move(spec.page_scripts, std::back_inserter(scripts));
+            spec.page_scripts = std::move(scripts);
+
+            auto created = m_parts.backend->create_window(std::move(spec), *this);
+            if (!created)
+                return std::unexpected(created.error());
+            Window* window = created->get();
+            m_windows.push_back(std::move(*created));
+            for (auto& service : m_parts.services)
+                service->on_window_ready(*this, *window);
+            return window;
+        }
+
+        Service* service(std::string_view name) override
+        {
+            auto found
+                = std::ranges::find_if(m_parts.services, [&](auto const& service) { return service->name() == name; });
+            return found == m_parts.services.end() ? nullptr : found->get();
+        }
+
+        Platform& platform() override { return m_parts.backend->platform(); }
+
+        config::ShellContext const& context() const override
+        {
+            if (!m_parts.context)
+                fatal("the application was built without its configuration record");
+            return *m_parts.context;
+        }
+
+        void post_to_main(std::function<void()> task) override { m_parts.backend->post_to_main(std::move(task)); }
+        void spawn(std::function<void()> task) override { m_workers.spawn(std::move(task)); }
+        void quit() override { m_parts.backend->quit_loop(); }
+
+        [[noreturn]] void end_process(int status) override
+        {
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+
+    private:
+        void run_setup()
+        {
+            if (!m_parts.setup)
+                return;
+            auto setup = std::exchange(m_parts.setup, nullptr);
+            if (auto done = setup(*this); !done)
+                fatal("Failed to setup app: error encountered during setup hook: " + done.error().message);
+        }
+
+        void window_event(Window& window, WindowEvent const& event) override
+        {
+            for (auto& service : m_parts.services)
+                service->on_window_event(*this, window, event);
+            if (!std::holds_alternative<WindowDestroyed>(event))
+                return;
+
+            // The native window is still inside its own destroy handler: keep the
+            // object alive until the loop comes back to us.
+            auto gone = std::ranges::find_if(m_windows, [&](auto const& owned) { return owned.get() == &window; });
+            if (gone != m_windows.end()) {
+                m_closed_windows.push_back(std::move(*gone));
+                m_windows.erase(gone);
+                m_parts.backend->post_to_main([this] { m_closed_windows.clear(); });
+            }
+            // No window left: the program has nothing more to show.
+            if (m_windows.empty())
+                m_parts.backend->quit_loop();
+        }
+
+        void quit_requested() override { quit(); }
+
+        AppParts m_parts;
+        std::vector<std::unique_ptr<Window>> m_windows;
+        std::vector<std::unique_ptr<Window>> m_closed_windows;
+        WorkerPool m_workers;
+    };
+
+} // namespace
+
+Result<std::unique_ptr<RunningApp>> start_app(AppParts parts)
+{
+    auto app = std::make_unique<AppCore>(std::move(parts));
+    if (auto started = app->start(); !started)
+        return std::unexpected(started.error());
+    return std::unique_ptr<RunningApp>(std::move(app));
+}
+
+} // namespace pavo::runtime

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "runtime/page_script.h"
+#include "runtime/result.h"
+#include "runtime/window_builder.h"
+#include "runtime/window_event.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pavo::runtime {
+
+class Platform;
+class Window;
+
+// Who the application is: the About item shows name and version; the
+// identifier names the per-user folders of the web engine.
+struct AppIdentity {
+    std::string name;
+    std::string version;
+    std::string identifier;
+};
+
+// Where a native window reports what happens to it. The core turns these into
+// service hooks and into the end of the event loop when the last window goes.
+class WindowEventSink {
+public:
+    virtual void window_event(Window& window, WindowEvent const& event) = 0;
+    // The menu bar's Quit item.
+    virtual void quit_requested() = 0;
+
+protected:
+    ~WindowEventSink() = default;
+};
+
+// The platform layer under the portable core: one implementation per toolkit
+// (GTK 3 + WebKitGTK here). Everything except post_to_main runs on the main thread.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Opens the display and prepares the web engine; the event loop can run after it.
+    virtual Result<void> start(AppIdentity identity) = 0;
+
+    virtual Platform& platform() = 0;
+
+    // Safe from any thread. Tasks posted after the loop has ended never run.
+    virtual void post_to_main(std::function<void()> task) = 0;
+
+    // The spec's page scripts are the complete list, in injection order.
+    virtual Result<std::unique_ptr<Window>> create_window(WindowSpec spec, WindowEventSink& sink) = 0;
+
+    // Runs the event loop until quit_loop; `on_ready` runs once, from inside the loop.
+    virtual void run_loop(std::function<void()> on_ready) = 0;
+    virtual void quit_loop() = 0;
+};
+
+// The backend this program was linked with.
+std::unique_ptr<Backend> make_backend();
+
+} // namespace pavo::runtime

@@ -1,0 +1,105 @@
+#include "runtime/gtk/gtk_backend.h"
+
+#include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/gtk_window.h"
+#include "runtime/gtk/web_engine.h"
+
+#include <gtk/gtk.h>
+
+namespace pavo::runtime::gtk {
+namespace {
+
+    struct PostedTask {
+        std::function<void()> task;
+        std::shared_ptr<std::atomic<bool>> alive;
+    };
+
+    gboolean run_posted(gpointer data)
+    {
+        guarded([&] {
+            auto* posted = static_cast<PostedTask*>(data);
+            if (posted->alive->load())
+                posted->task();
+        });
+        return G_SOURCE_REMOVE;
+    }
+
+    void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
+    {
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, function, data, destroy);
+        g_source_attach(source, nullptr);
+        g_source_unref(source);
+    }
+
+} // namespace
+
+GtkBackend::GtkBackend()
+    : m_loop(g_main_loop_new(nullptr, FALSE))
+    , m_alive(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+GtkBackend::~GtkBackend()
+{
+    m_alive->store(false);
+    g_main_loop_unref(m_loop);
+    if (m_web_context)
+        g_object_unref(m_web_context);
+}
+
+Result<void> GtkBackend::start(AppIdentity identity)
+{
+    m_identity = std::move(identity);
+    if (!gtk_init_check(nullptr, nullptr))
+        return fail("cannot open the display");
+    g_set_application_name(m_identity.name.c_str());
+    auto context = make_web_context(m_identity.identifier);
+    if (!context)
+        return std::unexpected(context.error());
+    m_web_context = *context;
+    return {};
+}
+
+void GtkBackend::post_to_main(std::function<void()> task)
+{
+    attach_idle(run_posted, new PostedTask { std::move(task), m_alive },
+        [](gpointer data) { delete static_cast<PostedTask*>(data); });
+}
+
+Result<std::unique_ptr<Window>> GtkBackend::create_window(WindowSpec spec, WindowEventSink& sink)
+{
+    if (!m_web_context)
+        return fail("the window system has not been started");
+    auto window = GtkShellWindow::create(m_web_context, m_identity, std::move(spec), sink);
+    if (!window)
+        return std::unexpected(window.error());
+    return std::unique_ptr<Window>(std::move(*window));
+}
+
+void GtkBackend::run_loop(std::function<void()> on_ready)
+{
+    // The first idle turn of the loop is the moment it is ready.
+    post_to_main(std::move(on_ready));
+    if (!m_quit_requested)
+        g_main_loop_run(m_loop);
+}
+
+void GtkBackend::quit_loop()
+{
+    // A quit that comes before the loop runs must still end it.
+    m_quit_requested = true;
+    g_main_loop_quit(m_loop);
+}
+
+} // namespace pavo::runtime::gtk
+
+namespace pavo::runtime {
+
+std::unique_ptr<Backend> make_backend()
+{
+    return std::make_unique<gtk::GtkBackend>();
+}
+
+} // namespace pavo::runtime

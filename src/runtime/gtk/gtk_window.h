@@ -1,0 +1,78 @@
+#pragma once
+
+#include "runtime/backend.h"
+#include "runtime/window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+
+namespace pavo::runtime::gtk {
+
+// A GtkWindow holding the menu bar and one WebKitWebView with its own user
+// content manager, so that scripts and message handlers of one view never
+// reach another.
+class GtkShellWindow final : public Window {
+public:
+    static Result<std::unique_ptr<GtkShellWindow>> create(
+        WebKitWebContext* context, AppIdentity const& identity, WindowSpec spec, WindowEventSink& sink);
+    ~GtkShellWindow() override;
+
+    GtkShellWindow(GtkShellWindow const&) = delete;
+    GtkShellWindow& operator=(GtkShellWindow const&) = delete;
+
+    std::string const& label() const override { return m_label; }
+
+    Result<void> show() override;
+    Result<void> set_focus() override;
+    Result<void> unminimize() override;
+    Result<void> maximize() override;
+    Result<void> set_decorations(Decorations decorations) override;
+    Result<void> set_fullscreen(FullScreen mode) override;
+    Result<void> set_outer_position(PhysicalPosition position) override;
+    Result<void> set_inner_size(PhysicalSize size) override;
+
+    Result<bool> is_maximized() const override;
+    Result<bool> is_minimized() const override;
+    Result<bool> is_fullscreen() const override;
+    Result<bool> is_decorated() const override;
+    Result<bool> is_resizable() const override;
+    Result<bool> is_visible() const override;
+    Result<PhysicalSize> inner_size() const override;
+    Result<PhysicalPosition> outer_position() const override;
+    Result<double> scale_factor() const override;
+    Result<std::vector<Monitor>> available_monitors() const override;
+
+    std::string title() const override;
+    std::string current_url() const override;
+    void evaluate_script(std::string source) override;
+    void close() override;
+
+private:
+    GtkShellWindow(std::string label, NavigationHook hook, WindowEventSink& sink);
+
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_state_change(GtkWidget*, GdkEventWindowState*, gpointer self);
+    static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+
+    void report_geometry();
+    void run_menu_command(int command);
+    GdkWindowState native_state() const;
+    int scale() const;
+
+    std::string m_label;
+    NavigationHook m_hook;
+    WindowEventSink& m_sink;
+    AppIdentity m_identity;
+    GtkWindow* m_window = nullptr; // null once the native window is destroyed
+    WebKitWebView* m_view = nullptr;
+    std::optional<PhysicalPosition> m_reported_position;
+    std::optional<PhysicalSize> m_reported_size;
+};
+
+} // namespace pavo::runtime::gtk

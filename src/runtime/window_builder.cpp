@@ -1,0 +1,48 @@
+#include "runtime/window_builder.h"
+
+#include "runtime/app.h"
+
+namespace pavo::runtime {
+
+WindowBuilder::WindowBuilder(App& app, std::string label, web::Url address)
+    : m_app(app)
+    , m_spec { std::move(label), std::move(address), {}, {}, {}, {}, {} }
+{
+}
+
+WindowBuilder& WindowBuilder::title(std::string title)
+{
+    m_spec.title = std::move(title);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::page_script(std::string source, ScriptFrames frames)
+{
+    m_spec.page_scripts.push_back(PageScript { std::move(source), frames });
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::inner_size(LogicalSize size)
+{
+    m_spec.inner_size = size;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::min_inner_size(LogicalSize size)
+{
+    m_spec.min_inner_size = size;
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook)
+{
+    m_spec.navigation_hook = std::move(hook);
+    return *this;
+}
+
+Result<Window*> WindowBuilder::build() &&
+{
+    return m_app.create_window(std::move(m_spec));
+}
+
+} // namespace pavo::runtime

@@ -1,0 +1,24 @@
+#include "shell/navigation_hook.h"
+
+#include "links/link_policy.h"
+#include "runtime/app.h"
+#include "runtime/services/opener/opener.h"
+
+namespace pavo::shell {
+
+runtime::NavigationHook make_navigation_hook(runtime::App& app, std::string app_host, std::string auth_host)
+{
+    return [&app, app_host = std::move(app_host), auth_host = std::move(auth_host)](web::Url const& target) {
+        // The serialized form: lower-case host, "/" for an empty path.
+        std::string const& text = target.href();
+        if (!links::should_open_outside(text, links::OwnHosts { app_host, auth_host }))
+            return runtime::NavigationDecision::Proceed;
+        // The handover finishes before the web view gets its answer; a failure
+        // is dropped and the navigation is cancelled all the same.
+        if (auto* opener = app.service_as<runtime::Opener>("opener"))
+            (void)opener->open_url(text);
+        return runtime::NavigationDecision::Cancel;
+    };
+}
+
+} // namespace pavo::shell

@@ -1,0 +1,29 @@
+#include "shell/window_setup.h"
+
+#include "runtime/window_builder.h"
+#include "shell/navigation_hook.h"
+#include "shell/page_scripts.h"
+
+namespace pavo::shell {
+
+runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address)
+{
+    runtime::WindowBuilder builder(app, "main", address.url);
+    builder.title("Pavo")
+        .page_script(std::string(new_tab_rewrite_script()), runtime::ScriptFrames::MainFrameOnly)
+        .page_script(back_pill_script(address.app_host, address.text), runtime::ScriptFrames::MainFrameOnly)
+        .inner_size({ 1280, 860 })
+        .min_inner_size({ 900, 600 })
+        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
+    auto window = std::move(builder).build();
+    if (!window)
+        return std::unexpected(window.error());
+    return {};
+}
+
+runtime::SetupStep make_window_setup(AppAddress address)
+{
+    return [address = std::move(address)](runtime::App& app) { return set_up_main_window(app, address); };
+}
+
+} // namespace pavo::shell

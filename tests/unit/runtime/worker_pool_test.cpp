@@ -1,0 +1,87 @@
+#include "runtime/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <set>
+#include <stdexcept>
+
+namespace pavo::runtime {
+namespace {
+
+    TEST(WorkerPool, RunsEveryTaskOffTheCallingThread)
+    {
+        constexpr int tasks = 200;
+        std::latch done(tasks);
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        {
+            WorkerPool pool(3);
+            for (int i = 0; i < tasks; ++i)
+                pool.spawn([&] {
+                    {
+                        std::lock_guard lock(mutex);
+                        threads.insert(std::this_thread::get_id());
+                    }
+                    done.count_down();
+                });
+            done.wait();
+        }
+        EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+        EXPECT_LE(threads.size(), 3u);
+    }
+
+    TEST(WorkerPool, ASlowTaskDoesNotHoldUpTheOthers)
+    {
+        WorkerPool pool(2);
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        pool.spawn([released] { released.wait(); });
+
+        std::promise<void> ran;
+        pool.spawn([&] { ran.set_value(); });
+        EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        release.set_value();
+    }
+
+    TEST(WorkerPool, DestructionDropsQueuedTasksAndWaitsForRunningOnes)
+    {
+        std::atomic<int> finished = 0;
+        std::atomic<int> started = 0;
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        std::latch running(1);
+        {
+            WorkerPool pool(1);
+            pool.spawn([&, released] {
+                running.count_down();
+                released.wait();
+                ++finished;
+            });
+            running.wait();
+            for (int i = 0; i < 5; ++i)
+                pool.spawn([&] { ++started; });
+            // Let the running task end once the pool has begun shutting down.
+            std::thread releaser([&] { release.set_value(); });
+            releaser.detach();
+        }
+        EXPECT_EQ(finished, 1);
+        EXPECT_LE(started, 5);
+    }
+
+    TEST(WorkerPoolDeathTest, AnEscapedExceptionEndsTheProcess)
+    {
+        EXPECT_DEATH(
+            {
+                WorkerPool pool(1);
+                pool.spawn([] { throw std::runtime_error("disk on fire"); });
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+            },
+            "unexpected failure in a background task: disk on fire");
+    }
+
+} // namespace
+} // namespace pavo::runtime

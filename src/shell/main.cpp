@@ -2,6 +2,8 @@
 #include "config/record_thread.h"
 #include "runtime/app_builder.h"
 #include "runtime/services/opener/opener.h"
+#include "runtime/services/single_instance/single_instance_service.h"
+#include "services/bring_main_window_forward.h"
 #include "shell/app_address.h"
 #include "shell/window_setup.h"
 
@@ -15,6 +17,8 @@ int main()
 
     runtime::AppBuilder builder;
     // Services start in this order when the app is built.
+    builder.service(
+        std::make_unique<runtime::single_instance::SingleInstanceService>(services::bring_main_window_forward));
     builder.service(std::make_unique<runtime::Opener>());
     builder.setup(shell::make_window_setup(std::move(address)));
 

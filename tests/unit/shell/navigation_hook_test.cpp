@@ -1,0 +1,113 @@
+#include "runtime/app.h"
+#include "runtime/platform.h"
+#include "runtime/services/opener/opener.h"
+#include "shell/navigation_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pavo::shell {
+namespace {
+
+    class RecordingPlatform final : public runtime::Platform {
+    public:
+        runtime::Result<void> open_url(std::string const& url) override
+        {
+            opened.push_back(url);
+            if (refuse)
+                return runtime::fail("no handler for this scheme");
+            return {};
+        }
+        std::optional<std::filesystem::path> app_config_dir(std::string_view) const override { return std::nullopt; }
+
+        std::vector<std::string> opened;
+        bool refuse = false;
+    };
+
+    // Only what the hook reaches: the "opener" service and, through it, the platform.
+    class OpenerOnlyApp final : public runtime::App {
+    public:
+        OpenerOnlyApp() { (void)m_opener.setup(*this); }
+
+        runtime::Window* window(std::string_view) override { return nullptr; }
+        runtime::Result<runtime::Window*> create_window(runtime::WindowSpec) override { return runtime::fail("no"); }
+        runtime::Service* service(std::string_view name) override { return name == "opener" ? &m_opener : nullptr; }
+        runtime::Platform& platform() override { return m_platform; }
+        config::ShellContext const& context() const override { std::abort(); }
+        void post_to_main(std::function<void()>) override { }
+        void spawn(std::function<void()>) override { }
+        void quit() override { }
+        [[noreturn]] void end_process(int) override { std::abort(); }
+
+        RecordingPlatform m_platform;
+        runtime::Opener m_opener;
+    };
+
+    struct Case {
+        char const* name;
+        char const* target;
+        runtime::NavigationDecision decision;
+        char const* opened; // what the system's handler receives; empty when nothing
+    };
+
+    void PrintTo(Case const& c, std::ostream* out)
+    {
+        *out << c.name;
+    }
+
+    class NavigationHook : public ::testing::TestWithParam<Case> { };
+
+    TEST_P(NavigationHook, KeepsWhatThePolicyKeepsAndHandsTheRestOutNormalized)
+    {
+        auto const& c = GetParam();
+        OpenerOnlyApp app;
+        auto hook = make_navigation_hook(app, "localhost", "pavo-auth.supabase.co");
+
+        EXPECT_EQ(hook(web::Url::parse(c.target).value()), c.decision);
+        std::vector<std::string> expected;
+        if (*c.opened)
+            expected.push_back(c.opened);
+        EXPECT_EQ(app.m_platform.opened, expected);
+    }
+
+    using enum runtime::NavigationDecision;
+
+    INSTANTIATE_TEST_SUITE_P(Targets, NavigationHook,
+        ::testing::Values(Case { "appHostAnyPort", "http://localhost:5173/deep?x#y", Proceed, "" },
+            Case { "authBackend", "https://pavo-auth.supabase.co/auth/v1/authorize", Proceed, "" },
+            Case { "provider", "https://accounts.google.com/o/oauth2/v2/auth", Proceed, "" },
+            Case { "loopbackFrame", "http://127.0.0.1:3000/frame.html", Proceed, "" },
+            Case { "outsideNormalized", "HTTPS://Example.COM", Cancel, "https://example.com/" },
+            Case { "shortLink", "https://go.pavo.ai/abc", Cancel, "https://go.pavo.ai/abc" },
+            Case { "mail", "mailto:support@pavo.ai?subject=Hi", Cancel, "mailto:support@pavo.ai?subject=Hi" },
+            Case { "aboutBlank", "about:blank", Cancel, "about:blank" }),
+        [](auto const& test) { return std::string(test.param.name); });
+
+    TEST(NavigationHookFailure, AHandlerThatFailsStillCancelsTheNavigation)
+    {
+        OpenerOnlyApp app;
+        app.m_platform.refuse = true;
+        auto hook = make_navigation_hook(app, "localhost", "");
+        EXPECT_EQ(hook(web::Url::parse("https://example.com/").value()), Cancel);
+        EXPECT_EQ(app.m_platform.opened, std::vector<std::string> { "https://example.com/" });
+    }
+
+    TEST(NavigationHookFailure, KeepsItsOwnCopiesOfTheHosts)
+    {
+        OpenerOnlyApp app;
+        runtime::NavigationHook hook;
+        {
+            std::string app_host = "localhost";
+            std::string auth_host = "pavo-auth.supabase.co";
+            hook = make_navigation_hook(app, app_host, auth_host);
+            app_host.assign(40, 'x');
+            auth_host.clear();
+        }
+        EXPECT_EQ(hook(web::Url::parse("https://pavo-auth.supabase.co/").value()), Proceed);
+    }
+
+} // namespace
+} // namespace pavo::shell

@@ -4,12 +4,6 @@ if(PAVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
-# Fuzzing instruments the whole tree for coverage, so the fuzzers see inside our
-# libraries; each fuzz target adds libFuzzer's own main.
-if(PAVO_BUILD_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()
 
 # Fuzz builds instrument every library for coverage; the targets add the fuzzer's main.
 if(PAVO_BUILD_FUZZ)

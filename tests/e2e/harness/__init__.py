@@ -1,0 +1,13 @@
+"""End-to-end harness: the real pavo-desktop under Xvfb, a private D-Bus
+session, an isolated home, a page server on localhost:3000 whose pages report
+back, and a recording default handler for web and mail URLs."""
+
+from .wait import wait_until, WaitTimeout
+from .display import Display
+from .session import Session
+from .page_server import PageServer
+from .shell import Shell
+from .case import ShellTestCase
+from . import x11
+
+__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "Shell", "ShellTestCase", "x11"]

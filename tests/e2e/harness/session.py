@@ -1,0 +1,110 @@
+import os
+import shutil
+import subprocess
+import tempfile
+import textwrap
+
+from .display import Display
+from .wait import wait_until
+
+_HANDLER_ID = "pavo-test-opener.desktop"
+_SCHEMES = ("http", "https", "mailto", "tel")
+
+
+class Session:
+    """An isolated desktop for one test: its own home and XDG folders, an X
+    display, a private D-Bus session bus, and a default handler for web, mail
+    and telephone URLs that records each URL it is given instead of opening it.
+
+    `env` is the environment to start programs with; the shell reads none of
+    these variables itself, but GLib, GTK and GIO do, which is the point."""
+
+    def __init__(self, window_manager=False, screen=(1600, 1200)):
+        self.root = tempfile.mkdtemp(prefix="pavo-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.config_home = os.path.join(self.root, "config")
+        self.data_home = os.path.join(self.root, "data")
+        self.cache_home = os.path.join(self.root, "cache")
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        self.opened_file = os.path.join(self.root, "opened-urls.txt")
+        for folder in (self.home, self.config_home, self.data_home, self.cache_home, self.runtime_dir):
+            os.makedirs(folder, mode=0o700)
+        self.display = Display(window_manager=window_manager, size=screen)
+        self._bus = None
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config_home,
+            "XDG_DATA_HOME": self.data_home,
+            "XDG_CACHE_HOME": self.cache_home,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            # Keep the accessibility bus out of the way: it is not under test.
+            "NO_AT_BRIDGE": "1",
+            "GTK_A11Y": "none",
+        }
+
+    def start(self):
+        self._install_recording_handler()
+        self.env["DISPLAY"] = self.display.start(self.env)
+        self._start_bus()
+        return self
+
+    def stop(self):
+        if self._bus and self._bus.poll() is None:
+            self._bus.terminate()
+            try:
+                self._bus.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._bus.kill()
+                self._bus.wait()
+        if self._bus:
+            self._bus.stdout.close()
+        self.display.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def opened_urls(self):
+        """The URLs the system's default handler received, in order."""
+        try:
+            with open(self.opened_file, encoding="utf-8") as handle:
+                return [line.rstrip("\n") for line in handle if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def wait_for_opened(self, count=1, timeout=60):
+        return wait_until(lambda: len(self.opened_urls()) >= count and self.opened_urls(), timeout=timeout,
+                          what=f"{count} URL(s) handed to the default handler")
+
+    def _start_bus(self):
+        self._bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             f"--address=unix:path={self.runtime_dir}/bus"],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        address = self._bus.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _install_recording_handler(self):
+        applications = os.path.join(self.data_home, "applications")
+        os.makedirs(applications)
+        recorder = os.path.join(self.root, "record-url")
+        with open(recorder, "w", encoding="utf-8") as handle:
+            handle.write(textwrap.dedent(f"""\
+                #!/bin/sh
+                printf '%s\\n' "$1" >> '{self.opened_file}'
+                """))
+        os.chmod(recorder, 0o755)
+        mime_types = "".join(f"x-scheme-handler/{scheme};" for scheme in _SCHEMES)
+        with open(os.path.join(applications, _HANDLER_ID), "w", encoding="utf-8") as handle:
+            handle.write(textwrap.dedent(f"""\
+                [Desktop Entry]
+                Type=Application
+                Name=Pavo test opener
+                Exec={recorder} %u
+                NoDisplay=true
+                MimeType={mime_types}
+                """))
+        defaults = "".join(f"x-scheme-handler/{scheme}={_HANDLER_ID}\n" for scheme in _SCHEMES)
+        with open(os.path.join(applications, "mimeapps.list"), "w", encoding="utf-8") as handle:
+            handle.write("[Default Applications]\n" + defaults)

@@ -1,0 +1,64 @@
+"""Finding, reading and driving the shell's window with xdotool and wmctrl."""
+
+import subprocess
+
+from .wait import wait_until
+
+
+def _run(env, *command):
+    result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+    return result.returncode, result.stdout
+
+
+def visible_windows(env, name="^Pavo$"):
+    """Ids of mapped windows whose title matches (GTK's hidden leader window is left out)."""
+    code, out = _run(env, "xdotool", "search", "--onlyvisible", "--name", name)
+    return [int(line) for line in out.split()] if code == 0 else []
+
+
+def wait_for_window(env, name="^Pavo$", timeout=60):
+    return wait_until(lambda: (visible_windows(env, name) or [None])[0], timeout=timeout,
+                      what=f"a visible window named {name}")
+
+
+def geometry(env, window):
+    """The client area: (x, y, width, height) in screen pixels."""
+    _, out = _run(env, "xdotool", "getwindowgeometry", "--shell", str(window))
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def title(env, window):
+    return _run(env, "xdotool", "getwindowname", str(window))[1].rstrip("\n")
+
+
+def click(env, window, x, y):
+    """A real primary-button click at (x, y) inside the window's client area."""
+    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
+
+
+def key(env, window, keys):
+    _run(env, "xdotool", "windowfocus", "--sync", str(window))
+    _run(env, "xdotool", "key", "--window", str(window), keys)
+
+
+def resize(env, window, width, height):
+    _run(env, "xdotool", "windowsize", str(window), str(width), str(height))
+
+
+def minimize(env, window):
+    _run(env, "xdotool", "windowminimize", str(window))
+
+
+def close(env, window):
+    """What the window manager's close button does (needs a window manager)."""
+    _run(env, "wmctrl", "-i", "-c", hex(window))
+
+
+def net_wm_state(env, window):
+    return _run(env, "xprop", "-id", str(window), "_NET_WM_STATE")[1]
+
+
+def screenshot(env, path, window=None):
+    target = str(window) if window else "root"
+    subprocess.run(["import", "-window", target, path], env=env, check=True, capture_output=True, timeout=60)

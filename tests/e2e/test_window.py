@@ -1,0 +1,63 @@
+"""The main window: title, sizes, closing, and no pill on the application's own pages."""
+
+import signal
+import unittest
+
+from harness import Shell, ShellTestCase, wait_until, x11
+
+
+class MainWindow(ShellTestCase):
+    window_manager = True
+
+    def test_title_size_minimum_and_close(self):
+        shell, window = self.launch()
+        load = self.wait_for_load("/")
+        # The page sets a title of its own; the window keeps "Pavo".
+        self.assertEqual(load["title"], "The page's own title")
+        self.assertEqual(x11.title(self.env, window), "Pavo")
+        self.assertEqual(x11.geometry(self.env, window)[2:], (1280, 860))
+
+        x11.resize(self.env, window, 300, 200)
+        wait_until(lambda: x11.geometry(self.env, window)[2:] == (900, 600), timeout=30,
+                   what="the window manager to clamp the window to its minimum size")
+
+        x11.close(self.env, window)
+        self.assertEqual(shell.wait_exit(), 0)
+        self.assertEqual(shell.stderr, "")
+        self.assertEqual(x11.visible_windows(self.env), [])
+
+
+class StartUpFailure(ShellTestCase):
+    def test_without_a_display_the_shell_says_why_and_aborts(self):
+        del self.session.env["DISPLAY"]
+        shell = Shell(self.session).start()
+        self.addCleanup(shell.stop)
+        self.assertEqual(shell.wait_exit(), -signal.SIGABRT)
+        self.assertEqual(shell.stderr, "erreur au lancement de l'application Pavo: cannot open the display\n")
+
+
+class NoPillOnTheApplicationHost(ShellTestCase):
+    ports = (3000, 3001)
+
+    def test_any_path_and_port_of_the_application_host(self):
+        _, window = self.launch()
+        home = self.wait_for_load("/")
+        self.assertEqual(home["pills"], 0)
+        self.assertEqual(home["historyLength"], 1)
+
+        self.click_element(window, home, "second")
+        second = self.wait_for_load("/second.html")
+        self.assertEqual((second["host"], second["pills"]), ("localhost:3000", 0))
+
+        before = self.server.report_count()
+        self.click_element(window, second, "home")
+        again = self.wait_for_load("/", after=before)
+        before = self.server.report_count()
+        self.click_element(window, again, "other-port")
+        other_port = self.wait_for_load("/second.html", after=before)
+        self.assertEqual((other_port["host"], other_port["pills"]), ("localhost:3001", 0))
+        self.assertEqual(self.session.opened_urls(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

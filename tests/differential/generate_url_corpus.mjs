@@ -157,6 +157,10 @@ for (const input of ["", " ", "\t", "x", "/x", "//x", "?x", "#x", ":", "://x", "
   add(input);
 }
 
+// A label of 1000 code points is the longest ICU's Punycode encoder takes.
+add(`http://${"\u00f1".repeat(1000)}.com/`);
+add(`http://${"\u00f1".repeat(1001)}.com/`);
+
 // Deterministic random compositions of URL pieces.
 let seed = 0x2545f491;
 function random() {

@@ -106,7 +106,7 @@ for (const path of ["/%2e", "/%2E", "/%2e%2e", "/.%2e/x", "/%2e./x", "/a/%2e%2E/
 const bases = [
   "http://a/b/c/d;p?q", "https://user:pw@host:8080/dir/file?query#frag", "file:///C:/dir/file", "file://host/dir/file",
   "file:///", "foo://host/path/to", "foo:/path/to", "foo:opaque", "mailto:someone@example.com", "data:text/plain,x",
-  "sc://ñ/", "http://example.com/", "http://[::1]:8080/a/", "ftp://h/a/b", "blob:http://h/uuid", "non-spec:/.//p",
+  "sc://ñ/", "http://example.com/", "http://[::1]:8080/a/", "ftp://h/a/b", "blob:http://h/uuid", "non-special:/.//p",
 ];
 const references = [
   "", " ", "g", "./g", "g/", "/g", "//g", "?y", "g?y", "#s", "g#s", "g?y#s", ";x", "g;x", "g;x?y#s", ".", "./",

@@ -15,9 +15,16 @@ namespace {
 
 bool is_plain(std::string_view rest)
 {
+    // A second "?" would be a modifier, and a fragment that starts with "#"
+    // loses it: a pattern's components drop one leading "?" or "#". An href
+    // "p:/.//" holds a "/." that is not part of the path.
+    if (rest.starts_with("/.//"))
+        return false;
     auto query = rest.find('?');
+    auto fragment = rest.find('#');
     return rest.find_first_of("*+:{}()\\[]") == std::string_view::npos
-        && (query == std::string_view::npos || rest.find('?', query + 1) == std::string_view::npos);
+        && (query == std::string_view::npos || rest.find('?', query + 1) == std::string_view::npos)
+        && (fragment == std::string_view::npos || rest.substr(fragment + 1, 1) != "#");
 }
 
 } // namespace

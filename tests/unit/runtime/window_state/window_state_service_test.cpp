@@ -1,0 +1,176 @@
+#include "config/shell_context.h"
+#include "fake_window.h"
+#include "runtime/app.h"
+#include "runtime/platform.h"
+#include "runtime/services/window_state/state_file.h"
+#include "runtime/services/window_state/window_state_service.h"
+#include "runtime/window_builder.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace pavo::runtime::window_state {
+namespace {
+
+    using testing::FakeWindow;
+    using testing::read_file;
+    using testing::TempDir;
+    using testing::write_file;
+
+    class FakePlatform final : public Platform {
+    public:
+        std::optional<std::filesystem::path> config_home;
+        mutable std::string asked_for;
+
+        Result<void> open_url(std::string const&) override { return {}; }
+        std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override
+        {
+            asked_for = identifier;
+            if (!config_home)
+                return std::nullopt;
+            return *config_home / identifier;
+        }
+    };
+
+    class FakeApp final : public App {
+    public:
+        FakePlatform fake_platform;
+        config::ShellContext shell_context;
+        std::map<std::string, Window*, std::less<>> windows;
+
+        FakeApp() { shell_context.config.identifier = "ai.pavo.desktop"; }
+
+        Window* window(std::string_view label) override
+        {
+            auto const found = windows.find(label);
+            return found == windows.end() ? nullptr : found->second;
+        }
+        Result<Window*> create_window(WindowSpec) override { return fail("no windows here"); }
+        Service* service(std::string_view) override { return nullptr; }
+        Platform& platform() override { return fake_platform; }
+        config::ShellContext const& context() const override { return shell_context; }
+        void post_to_main(std::function<void()> task) override { task(); }
+        void spawn(std::function<void()> task) override { task(); }
+        void quit() override { }
+        [[noreturn]] void end_process(int status) override { std::exit(status); }
+    };
+
+    TEST(WindowStateService, LoadsRestoresFollowsAndSavesTheStateFile)
+    {
+        TempDir home;
+        FakeApp app;
+        app.fake_platform.config_home = home.path();
+        auto const file = home.path() / "ai.pavo.desktop" / ".window-state.json";
+        std::filesystem::create_directories(file.parent_path());
+        WindowState saved;
+        saved.width = 1000;
+        saved.height = 700;
+        saved.x = 100;
+        saved.y = 80;
+        write_file(file, format_state_file({ { "main", saved } }));
+
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app));
+        EXPECT_EQ(app.fake_platform.asked_for, "ai.pavo.desktop");
+        EXPECT_EQ(service.state_file_path(), file);
+
+        FakeWindow window;
+        app.windows["main"] = &window;
+        service.on_window_ready(app, window);
+        EXPECT_EQ(window.log,
+            (std::vector<std::string> {
+                "decorations(shown)", "position(100,80)", "size(1000x700)", "fullscreen(off)", "show", "set_focus" }));
+
+        service.on_window_event(app, window, WindowMoved { { 200, 150 } });
+        service.on_window_event(app, window, WindowResized { { 1100, 720 } });
+        window.size = { 0, 0 }; // gone by the close request
+        window.position = { 200, 150 };
+        window.visible = true;
+        service.on_window_event(app, window, WindowCloseRequested {});
+        app.windows.clear();
+        service.on_exit(app);
+
+        WindowState expected = saved;
+        expected.width = 1100;
+        expected.height = 720;
+        expected.x = 200;
+        expected.y = 150;
+        expected.prev_x = 100;
+        expected.prev_y = 80;
+        EXPECT_EQ(read_file(file), format_state_file({ { "main", expected } }));
+    }
+
+    TEST(WindowStateService, AnInvalidFileStartsEmptyAndIsReplacedAtExit)
+    {
+        TempDir home;
+        FakeApp app;
+        app.fake_platform.config_home = home.path();
+        auto const file = home.path() / "ai.pavo.desktop" / ".window-state.json";
+        std::filesystem::create_directories(file.parent_path());
+        write_file(file, R"({"main": {"width": 1000}})");
+
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app));
+        FakeWindow window;
+        app.windows["main"] = &window;
+        service.on_window_ready(app, window);
+        EXPECT_EQ(window.log, (std::vector<std::string> { "show", "set_focus" })) << "built-in size and place";
+        window.visible = true;
+        service.on_exit(app);
+
+        auto const written = parse_state_file(read_file(file));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->at("main").width, 1280U);
+    }
+
+    TEST(WindowStateService, PageCommands)
+    {
+        TempDir home;
+        FakeApp app;
+        app.fake_platform.config_home = home.path();
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app));
+        EXPECT_EQ(service.filename(), ".window-state.json");
+
+        auto const missing = service.restore_state(app, "settings", 63);
+        ASSERT_FALSE(missing);
+        EXPECT_EQ(missing.error().message, "Couldn't find window with label: settings");
+
+        FakeWindow window;
+        app.windows["main"] = &window;
+        service.on_window_ready(app, window);
+        window.log.clear();
+        service.on_window_event(app, window, WindowResized { { 999, 666 } });
+        // Only the size is asked for; bits beyond the six aspects are ignored.
+        ASSERT_TRUE(service.restore_state(app, "main", 1 | 64 | 128));
+        EXPECT_EQ(window.log, (std::vector<std::string> { "size(999x666)" }));
+
+        window.size = { 1024, 768 };
+        ASSERT_TRUE(service.save_window_state(app, 1));
+        auto const written = parse_state_file(read_file(home.path() / "ai.pavo.desktop" / ".window-state.json"));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->at("main").width, 1024U);
+
+        window.failing = { "inner_size" };
+        EXPECT_FALSE(service.save_window_state(app, 1));
+    }
+
+    TEST(WindowStateService, WithoutAConfigurationFolderNothingIsReadOrWritten)
+    {
+        FakeApp app;
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app)) << "a missing home never stops start-up";
+        EXPECT_FALSE(service.state_file_path());
+        FakeWindow window;
+        app.windows["main"] = &window;
+        service.on_window_ready(app, window);
+        EXPECT_EQ(window.log, (std::vector<std::string> { "show", "set_focus" }));
+        service.on_exit(app);
+        EXPECT_FALSE(service.save_window_state(app, 63));
+    }
+
+} // namespace
+} // namespace pavo::runtime::window_state

@@ -97,6 +97,8 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
 
 GtkShellWindow::~GtkShellWindow()
 {
+    if (m_geometry_idle)
+        g_source_remove(m_geometry_idle);
     if (!m_window)
         return;
     // The native window must not report to an object that is going away.
@@ -147,13 +149,17 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
         auto* self = static_cast<GtkShellWindow*>(data);
         self->m_window = nullptr;
         self->m_view = nullptr;
+        if (self->m_geometry_idle) {
+            g_source_remove(self->m_geometry_idle);
+            self->m_geometry_idle = 0;
+        }
         self->m_sink.window_event(*self, WindowDestroyed {});
     });
 }
 
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEvent*, gpointer data)
 {
-    guarded([&] { static_cast<GtkShellWindow*>(data)->report_geometry(); });
+    guarded([&] { static_cast<GtkShellWindow*>(data)->schedule_geometry_report(); });
     return FALSE;
 }
 
@@ -161,8 +167,29 @@ gboolean GtkShellWindow::on_state_change(GtkWidget*, GdkEventWindowState*, gpoin
 {
     // Maximising and full screen also change the size; some window managers
     // report that only with the state change.
-    guarded([&] { static_cast<GtkShellWindow*>(data)->report_geometry(); });
+    guarded([&] { static_cast<GtkShellWindow*>(data)->schedule_geometry_report(); });
     return FALSE;
+}
+
+// One change of the window (maximising, say) arrives as a burst of configure
+// and state events, and the first of them can show a place the window only
+// passes through (the frame losing its border before it moves). Reporting once
+// the burst has been handled gives services the place the window settled at.
+void GtkShellWindow::schedule_geometry_report()
+{
+    if (!m_geometry_idle)
+        m_geometry_idle = g_idle_add(on_geometry_idle, this);
+}
+
+gboolean GtkShellWindow::on_geometry_idle(gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        self->m_geometry_idle = 0;
+        if (self->m_window)
+            self->report_geometry();
+    });
+    return G_SOURCE_REMOVE;
 }
 
 void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
@@ -240,6 +267,16 @@ void GtkShellWindow::run_menu_command(int value)
     }
 }
 
+// GTK keeps a move or resize of a shown window until its next layout pass, so
+// a maximise asked for right after it would reach the window manager first
+// and the window would un-maximise to its old geometry. Sending it now keeps
+// the requests in the order they were made.
+void GtkShellWindow::apply_pending_geometry()
+{
+    if (gtk_widget_get_visible(GTK_WIDGET(m_window)))
+        gtk_container_check_resize(GTK_CONTAINER(m_window));
+}
+
 GdkWindowState GtkShellWindow::native_state() const
 {
     GdkWindow* native = m_window ? gtk_widget_get_window(GTK_WIDGET(m_window)) : nullptr;
@@ -307,6 +344,7 @@ Result<void> GtkShellWindow::set_outer_position(PhysicalPosition position)
     if (!m_window)
         return fail(window_gone);
     gtk_window_move(m_window, to_logical(position.x, scale()), to_logical(position.y, scale()));
+    apply_pending_geometry();
     return {};
 }
 
@@ -317,6 +355,7 @@ Result<void> GtkShellWindow::set_inner_size(PhysicalSize size)
     if (size.width == 0 || size.height == 0)
         return fail("a window cannot be made zero pixels wide or high");
     gtk_window_resize(m_window, to_logical(size.width, scale()), to_logical(size.height, scale()));
+    apply_pending_geometry();
     return {};
 }
 

@@ -61,6 +61,9 @@ private:
     static void on_active_changed(GObject*, GParamSpec*, gpointer self);
 
     void report_geometry();
+    void schedule_geometry_report();
+    void apply_pending_geometry();
+    static gboolean on_geometry_idle(gpointer self);
     void run_menu_command(int command);
     GdkWindowState native_state() const;
     int scale() const;
@@ -73,6 +76,7 @@ private:
     WebKitWebView* m_view = nullptr;
     std::optional<PhysicalPosition> m_reported_position;
     std::optional<PhysicalSize> m_reported_size;
+    guint m_geometry_idle = 0;
 };
 
 } // namespace pavo::runtime::gtk

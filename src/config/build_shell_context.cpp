@@ -2,6 +2,8 @@
 
 #include "config/fatal.h"
 #include "config/page_api/page_api.h"
+#include "config/permissions/capability.h"
+#include "config/permissions/resolve.h"
 #include "config/product.h"
 
 namespace pavo::config {
@@ -58,7 +60,17 @@ ShellContext build_shell_context()
 {
     ShellContext context;
     context.config = make_config();
+    context.assets = AssetTable();
     context.package = make_package(context.config);
+    auto catalogue = build_permission_catalogue();
+    if (!catalogue)
+        fatal("invalid permission catalogue: " + catalogue.error());
+    context.permission_catalogue = std::move(*catalogue);
+    auto table = resolve_capability(default_capability(), context.permission_catalogue);
+    if (!table)
+        fatal("invalid capability \"default\": " + table.error());
+    context.permission_table = std::move(*table);
+    context.default_window_icon = icon_data::default_window_icon;
     context.page_api_scripts = make_page_api_scripts();
     return context;
 }

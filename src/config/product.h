@@ -17,9 +17,9 @@ inline constexpr std::string_view production_host = "app.pavo.ai";
 inline constexpr std::string_view auth_backend_origin = "https://pavo-auth.supabase.co";
 
 inline constexpr std::string_view web_domain = "pavo.ai";
-inline constexpr std::array<std::string_view, 2> short_link_hosts = {"go.pavo.ai", "l.pavo.ai"};
+inline constexpr std::array<std::string_view, 2> short_link_hosts = { "go.pavo.ai", "l.pavo.ai" };
 inline constexpr std::string_view preview_domain = "pavo.pages.dev";
-inline constexpr std::array<std::string_view, 5> provider_domains = {
-    "stripe.com", "accounts.google.com", "appleid.apple.com", "facebook.com", "instagram.com"};
+inline constexpr std::array<std::string_view, 5> provider_domains
+    = { "stripe.com", "accounts.google.com", "appleid.apple.com", "facebook.com", "instagram.com" };
 
 } // namespace pavo::config::product

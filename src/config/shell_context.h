@@ -1,9 +1,14 @@
 #pragma once
 
+#include "config/assets/asset_table.h"
+#include "config/icon/icon.h"
 #include "config/package_identity.h"
 #include "config/page_api_script.h"
+#include "config/permissions/catalogue.h"
+#include "config/permissions/table.h"
 #include "config/shell_config.h"
 
+#include <optional>
 #include <vector>
 
 namespace pavo::config {
@@ -12,7 +17,14 @@ namespace pavo::config {
 // and read-only afterwards.
 struct ShellContext {
     ShellConfig config;
+    AssetTable assets;
+    std::optional<Icon> default_window_icon;
+    std::optional<Icon> app_icon;
+    std::optional<Icon> tray_icon;
     PackageIdentity package;
+    // Kept beside the table it was resolved from; nothing reads it at run time.
+    PermissionCatalogue permission_catalogue;
+    PermissionTable permission_table;
     // In injection order: framework core API, notification API, opener API,
     // window-state API. The last three extend the object the first creates.
     std::vector<PageApiScript> page_api_scripts;

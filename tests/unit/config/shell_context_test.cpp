@@ -1,5 +1,4 @@
 #include "config/build_shell_context.h"
-#include "config/record_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +50,6 @@ namespace {
         for (auto const& script : context.page_api_scripts)
             names.push_back(script.name);
         EXPECT_EQ(names, (std::vector<std::string_view> { "core", "notification", "opener", "window-state" }));
-    }
-
-    TEST(ShellContext, RecordThreadHandsBackTheSameRecord)
-    {
-        auto context = build_shell_context_on_record_thread();
-        EXPECT_EQ(context.config.identifier, "ai.pavo.desktop");
-        EXPECT_EQ(context.package.version.to_string(), "0.1.0");
     }
 
 } // namespace

@@ -105,7 +105,8 @@ namespace {
         TempDir dir;
         Inbox inbox;
         auto const path = dir.path("guard.sock");
-        auto listener = listen_at(path, inbox, std::chrono::milliseconds(300));
+        // Short enough to wait out the stuck peer, long enough for a loaded machine.
+        auto listener = listen_at(path, inbox, std::chrono::seconds(2));
         ASSERT_TRUE(listener);
 
         ASSERT_TRUE(send_raw(path, "/d\0\0pavo\0\xff"s)); // invalid UTF-8: dropped

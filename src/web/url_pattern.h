@@ -1,0 +1,60 @@
+#pragma once
+
+#include "web/url.h"
+#include "web/url_pattern/component.h"
+#include "web/url_pattern/init.h"
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace pavo::web {
+
+// The parts of a URL that a pattern compares, as the URL API serializes them
+// (search and hash without their "?" and "#").
+struct UrlComponents {
+    std::string protocol;
+    std::string username;
+    std::string password;
+    std::string hostname;
+    std::string port;
+    std::string pathname;
+    std::string search;
+    std::string hash;
+
+    static UrlComponents of(Url const& url);
+};
+
+// A compiled pattern of the WHATWG URL Pattern Standard. Fixed text, named
+// segments and wildcards are supported; regular expression groups are refused
+// when the pattern is compiled. Matching is case-sensitive.
+class UrlPattern {
+public:
+    // A constructor string such as "https://*.example.com/*", without a base URL.
+    static std::expected<UrlPattern, std::string> compile(std::string_view constructor_string);
+    // Components given one by one; an absent component matches anything.
+    static std::expected<UrlPattern, std::string> compile(url_pattern::Init const& init);
+
+    bool test(Url const& url) const { return test(UrlComponents::of(url)); }
+    bool test(UrlComponents const& url) const;
+
+private:
+    struct Components {
+        url_pattern::Component protocol;
+        url_pattern::Component username;
+        url_pattern::Component password;
+        url_pattern::Component hostname;
+        url_pattern::Component port;
+        url_pattern::Component pathname;
+        url_pattern::Component search;
+        url_pattern::Component hash;
+    };
+    explicit UrlPattern(Components components)
+        : m_components(std::move(components))
+    {
+    }
+
+    Components m_components;
+};
+
+} // namespace pavo::web

@@ -9,6 +9,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -67,21 +68,13 @@ void parse_each(benchmark::State& state, std::span<std::string_view const> urls)
 }
 
 // In proportion to what a session sees: mostly the application's own pages.
-std::array<std::string_view, 24> const mix = [] {
-    std::array<std::string_view, 24> out {};
-    std::size_t i = 0;
-    for (int round = 0; round < 2; ++round) {
-        for (auto url : application)
-            out[i++] = url;
-    }
-    for (auto url : provider)
-        out[i++] = url;
-    for (auto url : outside)
-        out[i++] = url;
-    out[i++] = mail[0];
-    out[i++] = mail[1];
-    out[i++] = malformed[0];
-    out[i++] = malformed[2];
+std::vector<std::string_view> const mix = [] {
+    std::vector<std::string_view> out;
+    for (int round = 0; round < 2; ++round)
+        out.insert(out.end(), application.begin(), application.end());
+    out.insert(out.end(), provider.begin(), provider.end());
+    out.insert(out.end(), outside.begin(), outside.end());
+    out.insert(out.end(), { mail[0], mail[1], malformed[0], malformed[2] });
     return out;
 }();
 

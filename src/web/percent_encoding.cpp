@@ -1,10 +1,13 @@
 #include "web/percent_encoding.h"
 
+#include <array>
+#include <cstddef>
+
 namespace pavo::web {
 
 namespace {
 
-    bool in_set_ascii(char32_t c, EncodeSet set)
+    constexpr bool in_set_ascii(unsigned char c, EncodeSet set)
     {
         switch (set) {
         case EncodeSet::C0Control:
@@ -28,6 +31,21 @@ namespace {
         return false;
     }
 
+    constexpr std::size_t set_count = static_cast<std::size_t>(EncodeSet::FormUrlencoded) + 1;
+
+    // One membership table per set, built at compile time from the rules above:
+    // every URL component byte goes through one of these.
+    constexpr auto membership = [] {
+        std::array<std::array<bool, 256>, set_count> tables {};
+        for (std::size_t set = 0; set < set_count; ++set) {
+            for (std::size_t byte = 0; byte < 256; ++byte) {
+                tables[set][byte] = byte < 0x20 || byte > 0x7E
+                    || in_set_ascii(static_cast<unsigned char>(byte), static_cast<EncodeSet>(set));
+            }
+        }
+        return tables;
+    }();
+
     constexpr char hex_upper[] = "0123456789ABCDEF";
 
     int hex_value(char c)
@@ -45,9 +63,7 @@ namespace {
 
 bool in_encode_set(unsigned char byte, EncodeSet set)
 {
-    if (byte < 0x20 || byte > 0x7E)
-        return true;
-    return in_set_ascii(byte, set);
+    return membership[static_cast<std::size_t>(set)][byte];
 }
 
 void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set)

@@ -88,6 +88,7 @@ namespace {
             , m_url(url)
             , m_base(base)
             , m_override(state_override)
+            , m_special(url.is_special())
         {
         }
 
@@ -102,12 +103,19 @@ namespace {
         }
         std::string_view from(std::ptrdiff_t index) const { return m_input.substr(static_cast<std::size_t>(index)); }
         bool remaining_starts_with(std::ptrdiff_t pointer, char c) const { return at(pointer + 1) == c; }
-        bool is_special() const { return m_url.is_special(); }
+        bool is_special() const { return m_special; }
+        // The scheme decides much of every step, so whether it is special is kept at hand.
+        void set_scheme(std::string scheme)
+        {
+            m_url.scheme = std::move(scheme);
+            m_special = is_special_scheme(m_url.scheme);
+        }
 
         std::string_view m_input;
         UrlRecord& m_url;
         UrlRecord const* m_base;
         std::optional<ParserState> m_override;
+        bool m_special;
     };
 
     std::expected<void, UrlError> Parser::run()
@@ -153,7 +161,7 @@ namespace {
                         if (url.scheme == "file" && url.host && std::holds_alternative<EmptyHost>(*url.host))
                             return {};
                     }
-                    url.scheme = std::move(buffer);
+                    set_scheme(std::move(buffer));
                     buffer.clear();
                     if (m_override) {
                         if (url.port && url.port == default_port(url.scheme))
@@ -186,7 +194,7 @@ namespace {
                 if (!m_base || (m_base->path.opaque && c != '#'))
                     return std::unexpected(UrlError::RelativeUrlWithoutBase);
                 if (m_base->path.opaque) {
-                    url.scheme = m_base->scheme;
+                    set_scheme(m_base->scheme);
                     url.path = m_base->path;
                     url.query = m_base->query;
                     url.fragment = std::string();
@@ -217,7 +225,7 @@ namespace {
                 break;
 
             case Relative:
-                url.scheme = m_base->scheme;
+                set_scheme(m_base->scheme);
                 if (c == '/' || (is_special() && c == '\\')) {
                     state = RelativeSlash;
                 } else {
@@ -363,7 +371,7 @@ namespace {
                 break;
 
             case File:
-                url.scheme = "file";
+                set_scheme("file");
                 url.host = EmptyHost {};
                 if (c == '/' || c == '\\') {
                     state = FileSlash;

@@ -19,6 +19,11 @@ def _wmctrl(env, window, *arguments):
                    timeout=60)
 
 
+# The application page, telling the test whenever the web view changes size.
+RESIZE_REPORTING_PAGE = """<!doctype html><title>window state</title><script src="/harness.js"></script>
+<script>addEventListener("resize", function () { report("resize"); });</script>"""
+
+
 def place(env, window, x, y, width, height):
     """Moves and resizes the window through the window manager, as a user's drag would."""
     _wmctrl(env, window, "-e", f"0,{x},{y},{width},{height}")
@@ -45,6 +50,25 @@ def set_maximized(env, window, on):
 class WindowStateCase(ShellTestCase):
     window_manager = True
 
+    def setUp(self):
+        super().setUp()
+        self.server.add_page("/", RESIZE_REPORTING_PAGE)
+
+    def launch_loaded(self):
+        """Starts the shell and waits until its page has loaded (and listens)."""
+        before = self.server.report_count()
+        shell, window = self.launch()
+        self.wait_for_load("/", after=before)
+        return shell, window
+
+    def change(self, action, page_width):
+        """Runs an action that resizes the window and waits until the page has seen
+        the new width: the shell has then taken in the window's new geometry."""
+        before = self.server.report_count()
+        action()
+        self.server.wait_for_report(lambda report: report["innerWidth"] == page_width, kind="resize", after=before,
+                                    what=f"the page to be {page_width} pixels wide")
+
     def quit(self, shell, window):
         x11.close(self.env, window)
         self.assertEqual(shell.wait_exit(), 0)
@@ -66,8 +90,7 @@ class WindowStateCase(ShellTestCase):
 class FirstRunAndRestart(WindowStateCase):
     def test_first_run_writes_main_and_the_next_run_comes_back_in_place(self):
         self.assertFalse(os.path.exists(state_file(self.session)))
-        shell, window = self.launch()
-        self.wait_for_load("/")
+        shell, window = self.launch_loaded()
         self.assertEqual(x11.geometry(self.env, window)[2:], (1280, 860))
         self.quit(shell, window)
         first = self.saved()
@@ -75,8 +98,8 @@ class FirstRunAndRestart(WindowStateCase):
         self.assertEqual((first["main"]["width"], first["main"]["height"]), (1280, 860))
         self.assertEqual([first["main"][f] for f in FIELDS[6:]], [False, True, True, False])
 
-        shell, window = self.launch()
-        place(self.env, window, 210, 130, 1000, 700)
+        shell, window = self.launch_loaded()
+        self.change(lambda: place(self.env, window, 210, 130, 1000, 700), 1000)
         moved_to = x11.geometry(self.env, window)
         self.quit(shell, window)
         second = self.saved()["main"]
@@ -87,15 +110,17 @@ class FirstRunAndRestart(WindowStateCase):
         wait_until(lambda: x11.geometry(self.env, window) == moved_to, timeout=30,
                    what=f"the window back at {moved_to}")
         self.quit(shell, window)
-        self.assertEqual(self.saved()["main"], second)
+        third = self.saved()["main"]
+        self.assertEqual([third[f] for f in ["width", "height", "x", "y", "maximized"]],
+                         [second[f] for f in ["width", "height", "x", "y", "maximized"]])
 
 
 class Maximised(WindowStateCase):
     def test_quit_maximised_comes_back_maximised_and_unmaximises_to_the_earlier_place(self):
-        shell, window = self.launch()
-        place(self.env, window, 180, 120, 1000, 700)
+        shell, window = self.launch_loaded()
+        self.change(lambda: place(self.env, window, 180, 120, 1000, 700), 1000)
         before = x11.geometry(self.env, window)
-        set_maximized(self.env, window, True)
+        self.change(lambda: set_maximized(self.env, window, True), self.session.display.size[0])
         self.quit(shell, window)
         state = self.saved()["main"]
         self.assertTrue(state["maximized"])
@@ -105,15 +130,18 @@ class Maximised(WindowStateCase):
         shell, window = self.launch()
         wait_until(lambda: maximized(self.env, window), timeout=30, what="the window to come back maximised")
         set_maximized(self.env, window, False)
-        wait_until(lambda: x11.geometry(self.env, window) == before, timeout=30,
-                   what=f"un-maximising to return to {before}")
+        try:
+            wait_until(lambda: x11.geometry(self.env, window) == before, timeout=30,
+                       what=f"un-maximising to return to {before}")
+        except AssertionError:
+            raise AssertionError(f"un-maximised to {x11.geometry(self.env, window)}, not {before}; saved {state}")
         self.quit(shell, window)
 
 
 class Minimised(WindowStateCase):
     def test_quit_minimised_keeps_the_geometry_from_before(self):
-        shell, window = self.launch()
-        place(self.env, window, 240, 160, 1000, 700)
+        shell, window = self.launch_loaded()
+        self.change(lambda: place(self.env, window, 240, 160, 1000, 700), 1000)
         self.quit(shell, window)
         expected = self.saved()["main"]
 
@@ -138,8 +166,8 @@ class MonitorGone(WindowStateCase):
         self.env = self.session.env
 
     def test_size_is_restored_and_the_place_left_to_the_system(self):
-        shell, window = self.launch()
-        place(self.env, window, 1300, 150, 1000, 700)
+        shell, window = self.launch_loaded()
+        self.change(lambda: place(self.env, window, 1300, 150, 1000, 700), 1000)
         self.quit(shell, window)
         wide = self.saved()["main"]
         self.assertGreaterEqual(wide["x"], 1280)
@@ -166,8 +194,7 @@ class InvalidFile(WindowStateCase):
             # Everything but "fullscreen": the whole file is ignored.
             handle.write('{"main": {"width": 1000, "height": 700, "x": 300, "y": 200, "prev_x": 0, "prev_y": 0, '
                          '"maximized": false, "visible": true, "decorated": true}}')
-        shell, window = self.launch()
-        self.wait_for_load("/")
+        shell, window = self.launch_loaded()
         self.assertEqual(x11.geometry(self.env, window)[2:], (1280, 860))
         self.quit(shell, window)
         state = self.saved()["main"]

@@ -97,8 +97,7 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
 
 GtkShellWindow::~GtkShellWindow()
 {
-    if (m_geometry_idle)
-        g_source_remove(m_geometry_idle);
+    cancel_geometry_report();
     if (!m_window)
         return;
     // The native window must not report to an object that is going away.
@@ -149,10 +148,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
         auto* self = static_cast<GtkShellWindow*>(data);
         self->m_window = nullptr;
         self->m_view = nullptr;
-        if (self->m_geometry_idle) {
-            g_source_remove(self->m_geometry_idle);
-            self->m_geometry_idle = 0;
-        }
+        self->cancel_geometry_report();
         self->m_sink.window_event(*self, WindowDestroyed {});
     });
 }
@@ -171,14 +167,39 @@ gboolean GtkShellWindow::on_state_change(GtkWidget*, GdkEventWindowState*, gpoin
     return FALSE;
 }
 
-// One change of the window (maximising, say) arrives as a burst of configure
-// and state events, and the first of them can show a place the window only
-// passes through (the frame losing its border before it moves). Reporting once
-// the burst has been handled gives services the place the window settled at.
+// One change of the window arrives as a burst of configure and state events.
+// Maximising under some window managers first moves the frame, at its old
+// size, to a place it only passes through; reported as a move, that place
+// would become the one to un-maximise to. So a change of size is reported as
+// soon as the burst has been handled (ahead of layout, so before the page
+// hears of it), while a move alone waits a moment for the rest of its burst.
 void GtkShellWindow::schedule_geometry_report()
 {
-    if (!m_geometry_idle)
-        m_geometry_idle = g_idle_add(on_geometry_idle, this);
+    if (!m_window || m_geometry_idle)
+        return;
+    auto const size = inner_size();
+    if (size && *size != m_reported_size) {
+        if (m_geometry_timer) {
+            g_source_remove(m_geometry_timer);
+            m_geometry_timer = 0;
+        }
+        m_geometry_idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, on_geometry_idle, this, nullptr);
+        return;
+    }
+    if (!m_geometry_timer) {
+        constexpr guint settle_ms = 250;
+        m_geometry_timer = g_timeout_add(settle_ms, on_geometry_timer, this);
+    }
+}
+
+void GtkShellWindow::cancel_geometry_report()
+{
+    for (guint* source : { &m_geometry_idle, &m_geometry_timer }) {
+        if (*source) {
+            g_source_remove(*source);
+            *source = 0;
+        }
+    }
 }
 
 gboolean GtkShellWindow::on_geometry_idle(gpointer data)
@@ -186,10 +207,27 @@ gboolean GtkShellWindow::on_geometry_idle(gpointer data)
     guarded([&] {
         auto* self = static_cast<GtkShellWindow*>(data);
         self->m_geometry_idle = 0;
-        if (self->m_window)
-            self->report_geometry();
+        self->geometry_report_due();
     });
     return G_SOURCE_REMOVE;
+}
+
+gboolean GtkShellWindow::on_geometry_timer(gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        self->m_geometry_timer = 0;
+        self->geometry_report_due();
+    });
+    return G_SOURCE_REMOVE;
+}
+
+// Whichever source fires first reports for both.
+void GtkShellWindow::geometry_report_due()
+{
+    cancel_geometry_report();
+    if (m_window)
+        report_geometry();
 }
 
 void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)

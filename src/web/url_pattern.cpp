@@ -121,7 +121,7 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(Init const& init)
 
 bool UrlPattern::test(UrlComponents const& url) const
 {
-    auto const& c = m_components;
+    auto const& c = *m_components;
     return c.protocol.matches(url.protocol) && c.hostname.matches(url.hostname) && c.port.matches(url.port)
         && c.pathname.matches(url.pathname) && c.username.matches(url.username) && c.password.matches(url.password)
         && c.search.matches(url.search) && c.hash.matches(url.hash);

@@ -5,6 +5,7 @@
 #include "web/url_pattern/init.h"
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,11 +51,13 @@ private:
         url_pattern::Component hash;
     };
     explicit UrlPattern(Components components)
-        : m_components(std::move(components))
+        : m_components(std::make_shared<Components const>(std::move(components)))
     {
     }
 
-    Components m_components;
+    // Compiled patterns never change, so copies share one: a permission table
+    // holds hundreds of copies of a handful of patterns.
+    std::shared_ptr<Components const> m_components;
 };
 
 } // namespace pavo::web

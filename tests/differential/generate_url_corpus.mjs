@@ -106,7 +106,7 @@ for (const path of ["/%2e", "/%2E", "/%2e%2e", "/.%2e/x", "/%2e./x", "/a/%2e%2E/
 const bases = [
   "http://a/b/c/d;p?q", "https://user:pw@host:8080/dir/file?query#frag", "file:///C:/dir/file", "file://host/dir/file",
   "file:///", "foo://host/path/to", "foo:/path/to", "foo:opaque", "mailto:someone@example.com", "data:text/plain,x",
-  "sc://ñ/", "http://example.com/", "http://[::1]:8080/a/", "ftp://h/a/b", "blob:http://h/uuid", "non-spec:/.//p",
+  "sc://ñ/", "http://example.com/", "http://[::1]:8080/a/", "ftp://h/a/b", "blob:http://h/uuid", "non-special:/.//p",
 ];
 const references = [
   "", " ", "g", "./g", "g/", "/g", "//g", "?y", "g?y", "#s", "g#s", "g?y#s", ";x", "g;x", "g;x?y#s", ".", "./",
@@ -156,6 +156,10 @@ for (const input of ["", " ", "\t", "x", "/x", "//x", "?x", "#x", ":", "://x", "
   "http://[::1]:3000/", "https://app.pavo.ai/?x=1#/route", "https://user@évil.com@good.com/"]) {
   add(input);
 }
+
+// A label of 1000 code points is the longest ICU's Punycode encoder takes.
+add(`http://${"\u00f1".repeat(1000)}.com/`);
+add(`http://${"\u00f1".repeat(1001)}.com/`);
 
 // Deterministic random compositions of URL pieces.
 let seed = 0x2545f491;

@@ -130,33 +130,56 @@ private:
     Options const& m_options;
 };
 
-Matcher::Matcher(std::vector<Part> const& parts, Options const& options)
-{
-    bool all_fixed = true;
-    for (auto const& part : parts) {
-        if (part.type != PartType::FixedText || part.modifier != Modifier::None) {
-            all_fixed = false;
-            break;
+namespace {
+
+    // The parts as fixed pieces between ".*" wildcards, when they are nothing else.
+    std::optional<std::vector<std::string>> as_pieces(std::vector<Part> const& parts)
+    {
+        std::vector<std::string> pieces(1);
+        for (auto const& part : parts) {
+            if (part.type == PartType::FixedText && part.modifier == Modifier::None) {
+                pieces.back() += part.value;
+            } else if (part.type == PartType::FullWildcard && part.prefix.empty() && part.suffix.empty()) {
+                // "(.*)", "(.*)?", "(.*)*" and "(.*)+" all match any run.
+                pieces.emplace_back();
+            } else if (part.type == PartType::FullWildcard && part.modifier == Modifier::None) {
+                pieces.back() += part.prefix;
+                pieces.emplace_back(part.suffix);
+            } else {
+                return std::nullopt;
+            }
         }
-        m_exact += part.value;
-    }
-    if (all_fixed) {
-        m_shape = Shape::Exact;
-        return;
-    }
-    m_exact.clear();
-    if (parts.size() == 1 && parts[0].type == PartType::FullWildcard && parts[0].prefix.empty()
-        && parts[0].suffix.empty() && parts[0].modifier == Modifier::None) {
-        m_shape = Shape::Anything;
-        return;
+        return pieces;
     }
 
+    bool has_line_terminator(std::string_view text)
+    {
+        for (auto pos = text.find_first_of("\n\r\xe2"); pos != std::string_view::npos;
+             pos = text.find_first_of("\n\r\xe2", pos + 1)) {
+            if (text[pos] != '\xe2')
+                return true;
+            // U+2028 and U+2029
+            if (text.substr(pos, 2) == "\xe2\x80" && pos + 2 < text.size()
+                && (text[pos + 2] == '\xa8' || text[pos + 2] == '\xa9'))
+                return true;
+        }
+        return false;
+    }
+
+} // namespace
+
+Matcher::Matcher(std::vector<Part> const& parts, Options const& options)
+{
+    if (auto pieces = as_pieces(parts)) {
+        m_pieces = Pieces { std::move(pieces->front()), {} };
+        m_pieces->rest.assign(std::make_move_iterator(pieces->begin() + 1), std::make_move_iterator(pieces->end()));
+    }
     Builder builder(m_states, options);
-    std::vector<Builder::Piece> pieces;
+    std::vector<Builder::Piece> sequence;
     for (auto const& part : parts)
-        pieces.push_back(builder.part(part));
+        sequence.push_back(builder.part(part));
     m_match = builder.emit(Op::Match, 0, 0);
-    m_start = builder.sequence(std::move(pieces))(m_match);
+    m_start = builder.sequence(std::move(sequence))(m_match);
     compute_closures();
 }
 
@@ -190,19 +213,31 @@ void Matcher::compute_closures()
 
 bool Matcher::matches(std::string_view text) const
 {
-    switch (m_shape) {
-    case Shape::Exact:
-        return text == m_exact;
-    case Shape::Anything:
-        for (std::size_t pos = 0; pos < text.size();) {
-            if (is_line_terminator(utf8::next(text, pos)))
-                return false;
-        }
-        return true;
-    case Shape::General:
-        break;
+    if (m_pieces) {
+        if (m_pieces->rest.empty())
+            return text == m_pieces->head;
+        // A wildcard stops at line terminators; the automaton knows where.
+        if (!has_line_terminator(text))
+            return match_pieces(text);
     }
     return run(text);
+}
+
+bool Matcher::match_pieces(std::string_view text) const
+{
+    // The first piece is a prefix and the last a suffix; each middle piece may
+    // be taken at its leftmost place, which leaves the most room for the rest.
+    if (!text.starts_with(m_pieces->head))
+        return false;
+    text.remove_prefix(m_pieces->head.size());
+    auto const& rest = m_pieces->rest;
+    for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+        auto found = text.find(rest[i]);
+        if (found == std::string_view::npos)
+            return false;
+        text.remove_prefix(found + rest[i].size());
+    }
+    return text.ends_with(rest.back());
 }
 
 bool Matcher::run(std::string_view text) const

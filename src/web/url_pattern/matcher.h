@@ -3,6 +3,7 @@
 #include "web/url_pattern/parts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +28,21 @@ private:
         std::uint32_t out = 0;
         std::uint32_t out2 = 0;
     };
-    // The shapes almost every component has, answered without the automaton.
-    enum class Shape : std::uint8_t { Exact, Anything, General };
+    // Most components are fixed text and full wildcards only, such as "/*" or
+    // "*.example.com": they are matched by searching the text for the fixed
+    // pieces, without the automaton.
+    struct Pieces {
+        std::string head; // text before the first wildcard
+        std::vector<std::string> rest; // text after each wildcard
+    };
 
     class Builder;
 
     bool run(std::string_view text) const;
+    bool match_pieces(std::string_view text) const;
     void compute_closures();
 
-    Shape m_shape = Shape::General;
-    std::string m_exact;
+    std::optional<Pieces> m_pieces;
     std::vector<State> m_states;
     std::uint32_t m_start = 0;
     std::uint32_t m_match = 0;

@@ -543,10 +543,22 @@ namespace {
         return static_cast<unsigned char>(c) <= 0x20;
     }
 
-    std::string strip_tabs_and_newlines(std::string text)
+    bool is_tab_or_newline(char c)
     {
-        std::erase_if(text, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-        return text;
+        return c == '\t' || c == '\n' || c == '\r';
+    }
+
+    // The parser's view of the input: valid UTF-8 without tabs and newlines.
+    // Most URLs are plain ASCII without either, and are then used in place.
+    std::string_view prepare_input(std::string_view input, std::string& storage)
+    {
+        bool const ascii = std::ranges::all_of(input, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        bool const has_tab_or_newline = std::ranges::any_of(input, is_tab_or_newline);
+        if (ascii && !has_tab_or_newline)
+            return input;
+        storage = ascii ? std::string(input) : utf8_sanitize(input);
+        std::erase_if(storage, is_tab_or_newline);
+        return storage;
     }
 
 } // namespace
@@ -559,7 +571,8 @@ std::expected<UrlRecord, UrlError> basic_parse(std::string_view input, UrlRecord
         input.remove_prefix(1);
     while (!input.empty() && is_c0_or_space(input.back()))
         input.remove_suffix(1);
-    std::string const text = strip_tabs_and_newlines(utf8_sanitize(input));
+    std::string storage;
+    std::string_view const text = prepare_input(input, storage);
     UrlRecord url;
     auto result = Parser(text, url, base, std::nullopt).run();
     if (!result)
@@ -571,7 +584,8 @@ std::expected<void, UrlError> basic_parse(std::string_view input, UrlRecord& url
 {
     if (input.size() > max_url_length)
         return std::unexpected(UrlError::Overflow);
-    std::string const text = strip_tabs_and_newlines(utf8_sanitize(input));
+    std::string storage;
+    std::string_view const text = prepare_input(input, storage);
     return Parser(text, url, nullptr, state_override).run();
 }
 

@@ -97,6 +97,7 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
 
 GtkShellWindow::~GtkShellWindow()
 {
+    cancel_geometry_report();
     if (!m_window)
         return;
     // The native window must not report to an object that is going away.
@@ -147,13 +148,14 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
         auto* self = static_cast<GtkShellWindow*>(data);
         self->m_window = nullptr;
         self->m_view = nullptr;
+        self->cancel_geometry_report();
         self->m_sink.window_event(*self, WindowDestroyed {});
     });
 }
 
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEvent*, gpointer data)
 {
-    guarded([&] { static_cast<GtkShellWindow*>(data)->report_geometry(); });
+    guarded([&] { static_cast<GtkShellWindow*>(data)->schedule_geometry_report(); });
     return FALSE;
 }
 
@@ -161,8 +163,71 @@ gboolean GtkShellWindow::on_state_change(GtkWidget*, GdkEventWindowState*, gpoin
 {
     // Maximising and full screen also change the size; some window managers
     // report that only with the state change.
-    guarded([&] { static_cast<GtkShellWindow*>(data)->report_geometry(); });
+    guarded([&] { static_cast<GtkShellWindow*>(data)->schedule_geometry_report(); });
     return FALSE;
+}
+
+// One change of the window arrives as a burst of configure and state events.
+// Maximising under some window managers first moves the frame, at its old
+// size, to a place it only passes through; reported as a move, that place
+// would become the one to un-maximise to. So a change of size is reported as
+// soon as the burst has been handled (ahead of layout, so before the page
+// hears of it), while a move alone waits a moment for the rest of its burst.
+void GtkShellWindow::schedule_geometry_report()
+{
+    if (!m_window || m_geometry_idle)
+        return;
+    auto const size = inner_size();
+    if (size && *size != m_reported_size) {
+        if (m_geometry_timer) {
+            g_source_remove(m_geometry_timer);
+            m_geometry_timer = 0;
+        }
+        m_geometry_idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, on_geometry_idle, this, nullptr);
+        return;
+    }
+    if (!m_geometry_timer) {
+        constexpr guint settle_ms = 250;
+        m_geometry_timer = g_timeout_add(settle_ms, on_geometry_timer, this);
+    }
+}
+
+void GtkShellWindow::cancel_geometry_report()
+{
+    for (guint* source : { &m_geometry_idle, &m_geometry_timer }) {
+        if (*source) {
+            g_source_remove(*source);
+            *source = 0;
+        }
+    }
+}
+
+gboolean GtkShellWindow::on_geometry_idle(gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        self->m_geometry_idle = 0;
+        self->geometry_report_due();
+    });
+    return G_SOURCE_REMOVE;
+}
+
+gboolean GtkShellWindow::on_geometry_timer(gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        self->m_geometry_timer = 0;
+        self->geometry_report_due();
+    });
+    return G_SOURCE_REMOVE;
+}
+
+// Whichever source fires first reports for both.
+void GtkShellWindow::geometry_report_due()
+{
+    cancel_geometry_report();
+    if (m_window)
+        report_geometry();
 }
 
 void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
@@ -240,6 +305,16 @@ void GtkShellWindow::run_menu_command(int value)
     }
 }
 
+// GTK keeps a move or resize of a shown window until its next layout pass, so
+// a maximise asked for right after it would reach the window manager first
+// and the window would un-maximise to its old geometry. Sending it now keeps
+// the requests in the order they were made.
+void GtkShellWindow::apply_pending_geometry()
+{
+    if (gtk_widget_get_visible(GTK_WIDGET(m_window)))
+        gtk_container_check_resize(GTK_CONTAINER(m_window));
+}
+
 GdkWindowState GtkShellWindow::native_state() const
 {
     GdkWindow* native = m_window ? gtk_widget_get_window(GTK_WIDGET(m_window)) : nullptr;
@@ -307,6 +382,7 @@ Result<void> GtkShellWindow::set_outer_position(PhysicalPosition position)
     if (!m_window)
         return fail(window_gone);
     gtk_window_move(m_window, to_logical(position.x, scale()), to_logical(position.y, scale()));
+    apply_pending_geometry();
     return {};
 }
 
@@ -317,6 +393,7 @@ Result<void> GtkShellWindow::set_inner_size(PhysicalSize size)
     if (size.width == 0 || size.height == 0)
         return fail("a window cannot be made zero pixels wide or high");
     gtk_window_resize(m_window, to_logical(size.width, scale()), to_logical(size.height, scale()));
+    apply_pending_geometry();
     return {};
 }
 

@@ -61,6 +61,12 @@ private:
     static void on_active_changed(GObject*, GParamSpec*, gpointer self);
 
     void report_geometry();
+    void schedule_geometry_report();
+    void apply_pending_geometry();
+    void cancel_geometry_report();
+    void geometry_report_due();
+    static gboolean on_geometry_idle(gpointer self);
+    static gboolean on_geometry_timer(gpointer self);
     void run_menu_command(int command);
     GdkWindowState native_state() const;
     int scale() const;
@@ -73,6 +79,8 @@ private:
     WebKitWebView* m_view = nullptr;
     std::optional<PhysicalPosition> m_reported_position;
     std::optional<PhysicalSize> m_reported_size;
+    guint m_geometry_idle = 0;
+    guint m_geometry_timer = 0;
 };
 
 } // namespace pavo::runtime::gtk

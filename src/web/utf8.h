@@ -9,6 +9,9 @@ namespace pavo::web {
 // invalid subsequence becomes one U+FFFD, and a byte-order mark is kept.
 std::u32string utf8_decode(std::string_view bytes);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
 // Bytes made valid UTF-8 by the same decoding; returns the input when it already is.
 std::string utf8_sanitize(std::string_view bytes);
 

@@ -1,6 +1,6 @@
 #include "runtime/services/single_instance/handover.h"
 
-#include "runtime/services/single_instance/utf8.h"
+#include "web/utf8.h"
 
 namespace pavo::runtime::single_instance {
 
@@ -27,7 +27,7 @@ std::string encode_handover(Handover const& handover)
 
 std::optional<Handover> decode_handover(std::string_view message)
 {
-    if (!is_valid_utf8(message))
+    if (!web::is_valid_utf8(message))
         return std::nullopt;
 
     Handover handover;
@@ -49,11 +49,11 @@ std::optional<Handover> decode_handover(std::string_view message)
 Handover make_handover(std::string_view working_directory, std::span<std::string const> arguments)
 {
     Handover handover;
-    if (is_valid_utf8(working_directory))
+    if (web::is_valid_utf8(working_directory))
         handover.working_directory = working_directory;
     handover.arguments.reserve(arguments.size());
     for (auto const& argument : arguments)
-        handover.arguments.push_back(to_valid_utf8(argument));
+        handover.arguments.push_back(web::utf8_sanitize(argument));
     return handover;
 }
 

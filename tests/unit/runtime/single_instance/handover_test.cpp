@@ -1,6 +1,6 @@
 #include "runtime/services/single_instance/guard_address.h"
 #include "runtime/services/single_instance/handover.h"
-#include "runtime/services/single_instance/utf8.h"
+#include "web/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ namespace {
                  "\xF0\x90\x80\x80",
                  "\xF4\x8F\xBF\xBF",
              })
-            EXPECT_TRUE(is_valid_utf8(text)) << testing::PrintToString(text);
+            EXPECT_TRUE(web::is_valid_utf8(text)) << testing::PrintToString(text);
         for (auto const& text : std::vector<std::string> {
                  "\xC1\xBF",
                  "\xE0\x9F\xBF",
@@ -139,7 +139,7 @@ namespace {
                  "\xC2",
                  "\xC2\x41",
              })
-            EXPECT_FALSE(is_valid_utf8(text)) << testing::PrintToString(text);
+            EXPECT_FALSE(web::is_valid_utf8(text)) << testing::PrintToString(text);
     }
 
 } // namespace

@@ -66,9 +66,14 @@ ShellContext build_shell_context()
     if (!catalogue)
         fatal("invalid permission catalogue: " + catalogue.error());
     context.permission_catalogue = std::move(*catalogue);
-    auto table = resolve_capability(default_capability(), context.permission_catalogue);
+    auto capability = default_capability();
+    // The settings name the capabilities in force; the table must come from them.
+    if (context.config.capabilities != std::vector<std::string> { capability.identifier })
+        fatal(
+            "the enabled capabilities do not name \"" + capability.identifier + "\", the one the table is built from");
+    auto table = resolve_capability(capability, context.permission_catalogue);
     if (!table)
-        fatal("invalid capability \"default\": " + table.error());
+        fatal("invalid capability \"" + capability.identifier + "\": " + table.error());
     context.permission_table = std::move(*table);
     context.default_window_icon = icon_data::default_window_icon;
     context.page_api_scripts = make_page_api_scripts();

@@ -87,16 +87,21 @@ std::expected<UrlPattern, std::string> UrlPattern::compile(Init const& init)
     auto password = Component::compile(value(init.password), canonicalize_password, default_options);
     if (!password)
         return std::unexpected(password.error());
+    // Hosts of special schemes are domains (lower-cased, IDNA); the others
+    // are opaque and keep their case, as the URL parser treats them.
+    bool special = protocol_component->matches_special_scheme();
     auto hostname_component = Component::compile(hostname,
-        is_ipv6_hostname_pattern(hostname) ? canonicalize_ipv6_hostname : canonicalize_hostname, hostname_options);
+        is_ipv6_hostname_pattern(hostname) ? canonicalize_ipv6_hostname
+            : special                      ? canonicalize_hostname
+                                           : canonicalize_opaque_hostname,
+        hostname_options);
     if (!hostname_component)
         return std::unexpected(hostname_component.error());
     auto port_component = Component::compile(port, canonicalize_port, default_options);
     if (!port_component)
         return std::unexpected(port_component.error());
-    auto pathname = protocol_component->matches_special_scheme()
-        ? Component::compile(value(init.pathname), canonicalize_pathname, pathname_options)
-        : Component::compile(value(init.pathname), canonicalize_opaque_pathname, default_options);
+    auto pathname = special ? Component::compile(value(init.pathname), canonicalize_pathname, pathname_options)
+                            : Component::compile(value(init.pathname), canonicalize_opaque_pathname, default_options);
     if (!pathname)
         return std::unexpected(pathname.error());
     auto search

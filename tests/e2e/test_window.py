@@ -27,6 +27,20 @@ class MainWindow(ShellTestCase):
         self.assertEqual(x11.visible_windows(self.env), [])
 
 
+class MenuShortcuts(ShellTestCase):
+    window_manager = True
+
+    def test_quit_and_close_window_end_the_program_with_status_0(self):
+        for keys in ("ctrl+q", "ctrl+w"):
+            with self.subTest(keys=keys):
+                before = self.server.report_count()
+                shell, window = self.launch()
+                self.wait_for_load("/", after=before)
+                x11.key(self.env, window, keys)
+                self.assertEqual(shell.wait_exit(), 0)
+                self.assertEqual(shell.stderr, "")
+
+
 class StartUpFailure(ShellTestCase):
     def test_without_a_display_the_shell_says_why_and_aborts(self):
         del self.session.env["DISPLAY"]

@@ -80,6 +80,15 @@ Canonical canonicalize_hostname(std::string_view value)
         [](Url& url, std::string_view v) { url.set_hostname(v); }, [](Url const& url) { return url.hostname(); });
 }
 
+Canonical canonicalize_opaque_hostname(std::string_view value)
+{
+    if (value.empty())
+        return std::string();
+    return set_on_two_dummies(
+        "hostname", value, "fake://dummy.invalid/", "fake://dummy.test/",
+        [](Url& url, std::string_view v) { url.set_hostname(v); }, [](Url const& url) { return url.hostname(); });
+}
+
 Canonical canonicalize_ipv6_hostname(std::string_view value)
 {
     std::string result;
@@ -123,10 +132,12 @@ Canonical canonicalize_opaque_pathname(std::string_view value)
 {
     if (value.empty())
         return std::string();
-    auto url = Url::parse("fake:" + std::string(value));
+    // The "x" keeps the value an opaque path even when it starts with "/" or
+    // "//", which would otherwise read as a path or an authority.
+    auto url = Url::parse("fake:x" + std::string(value));
     if (!url)
         return invalid("pathname", value);
-    return url->pathname();
+    return without_first(url->pathname());
 }
 
 Canonical canonicalize_search(std::string_view value)

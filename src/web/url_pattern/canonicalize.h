@@ -15,6 +15,8 @@ Canonical canonicalize_protocol(std::string_view value);
 Canonical canonicalize_username(std::string_view value);
 Canonical canonicalize_password(std::string_view value);
 Canonical canonicalize_hostname(std::string_view value);
+// The host of a URL whose scheme is not special: kept as written, percent-encoded.
+Canonical canonicalize_opaque_hostname(std::string_view value);
 Canonical canonicalize_ipv6_hostname(std::string_view value);
 Canonical canonicalize_port(std::string_view value);
 Canonical canonicalize_pathname(std::string_view value);

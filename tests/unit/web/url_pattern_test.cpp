@@ -140,6 +140,9 @@ namespace {
             { "http{s}?://example.com/*", "https://example.com/", true },
             { "http{s}?://example.com/*", "ftp://example.com/", false },
             { "*://example.com/*", "wss://example.com/x", true },
+            // hosts of other schemes are opaque: their case is kept on both sides
+            { "tps://a.ExamE/*", "tps://a.ExamE/x", true },
+            { "tps://a.ExamE/*", "tps://a.exame/x", false },
             // non-special schemes have opaque paths
             { "mailto:*", "mailto:someone@example.com", true },
             { "mailto:*@example.com", "mailto:someone@example.com", true },

@@ -1,6 +1,6 @@
 #include "config/build_shell_context.h"
 
-#include "config/fatal.h"
+#include "base/fatal.h"
 #include "config/page_api/page_api.h"
 #include "config/permissions/capability.h"
 #include "config/permissions/resolve.h"

@@ -1,7 +1,7 @@
 #include "config/record_thread.h"
 
+#include "base/fatal.h"
 #include "config/build_shell_context.h"
-#include "config/fatal.h"
 
 #include <cstring>
 #include <exception>

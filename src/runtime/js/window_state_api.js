@@ -2,39 +2,39 @@
 // geometry from the page. The commands exist although this build's permission
 // table refuses them, so every call made here is rejected by the bridge.
 (function () {
-  'use strict';
+  "use strict";
 
   // The two page globals that the bridge's own scripts define before this one
   // runs. Rename them here if the bridge does.
-  var BRIDGE_GLOBAL = '__PAVO_INTERNALS__';
-  var PAGE_API_GLOBAL = '__PAVO__';
+  const BRIDGE_GLOBAL = "__PAVO_INTERNALS__";
+  const PAGE_API_GLOBAL = "__PAVO__";
 
-  var api = window[PAGE_API_GLOBAL];
-  if (api === null || (typeof api !== 'object' && typeof api !== 'function')) {
+  const api = window[PAGE_API_GLOBAL];
+  if (api === null || (typeof api !== "object" && typeof api !== "function")) {
     return;
   }
-  if (Object.prototype.hasOwnProperty.call(api, 'windowState')) {
+  if (Object.prototype.hasOwnProperty.call(api, "windowState")) {
     return;
   }
 
   // Taken once, so that a page replacing the global later cannot redirect calls.
-  var bridge = window[BRIDGE_GLOBAL];
+  const bridge = window[BRIDGE_GLOBAL];
 
   function invoke(command, payload) {
-    var target = bridge || window[BRIDGE_GLOBAL];
-    if (!target || typeof target.invoke !== 'function') {
-      return Promise.reject('the page bridge is not available');
+    const target = bridge || window[BRIDGE_GLOBAL];
+    if (!target || typeof target.invoke !== "function") {
+      return Promise.reject("the page bridge is not available");
     }
-    return target.invoke('plugin:window-state|' + command, payload);
+    return target.invoke("plugin:window-state|" + command, payload);
   }
 
-  var ALL = 63;
+  const ALL = 63;
 
   function flagsOrAll(flags) {
     return flags === undefined ? ALL : flags;
   }
 
-  var windowState = Object.freeze({
+  const windowState = Object.freeze({
     SIZE: 1,
     POSITION: 2,
     MAXIMIZED: 4,
@@ -44,25 +44,25 @@
     ALL: ALL,
 
     saveWindowState: function (flags) {
-      return invoke('save_window_state', { flags: flagsOrAll(flags) });
+      return invoke("save_window_state", { flags: flagsOrAll(flags) });
     },
     restoreState: function (label, flags) {
-      return invoke('restore_state', { label: label, flags: flagsOrAll(flags) });
+      return invoke("restore_state", { label: label, flags: flagsOrAll(flags) });
     },
     // The calling window is the one this document lives in.
     restoreStateCurrent: function (flags) {
-      var target = bridge || window[BRIDGE_GLOBAL];
-      var label = target && target.metadata && target.metadata.currentWindow
+      const target = bridge || window[BRIDGE_GLOBAL];
+      const label = target && target.metadata && target.metadata.currentWindow
         ? target.metadata.currentWindow.label
         : undefined;
-      return invoke('restore_state', { label: label, flags: flagsOrAll(flags) });
+      return invoke("restore_state", { label: label, flags: flagsOrAll(flags) });
     },
     filename: function () {
-      return invoke('filename', {});
+      return invoke("filename", {});
     }
   });
 
-  Object.defineProperty(api, 'windowState', {
+  Object.defineProperty(api, "windowState", {
     value: windowState,
     enumerable: true,
     writable: false,

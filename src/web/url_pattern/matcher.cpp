@@ -154,13 +154,13 @@ namespace {
 
     bool has_line_terminator(std::string_view text)
     {
-        for (auto pos = text.find_first_of("\n\r\xe2"); pos != std::string_view::npos;
-             pos = text.find_first_of("\n\r\xe2", pos + 1)) {
-            if (text[pos] != '\xe2')
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\n' || c == '\r')
                 return true;
-            // U+2028 and U+2029
-            if (text.substr(pos, 2) == "\xe2\x80" && pos + 2 < text.size()
-                && (text[pos + 2] == '\xa8' || text[pos + 2] == '\xa9'))
+            // U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+            if (c == '\xe2' && i + 2 < text.size() && text[i + 1] == '\x80'
+                && (text[i + 2] == '\xa8' || text[i + 2] == '\xa9'))
                 return true;
         }
         return false;

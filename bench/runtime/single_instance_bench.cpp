@@ -1,9 +1,9 @@
 // What a second launch costs the running instance and itself: building and
 // reading the message, and one whole handover over a real socket.
-#include "runtime/services/single_instance/hand_over.h"
 #include "runtime/services/single_instance/handover.h"
 #include "runtime/services/single_instance/listener.h"
 #include "runtime/services/single_instance/listening_socket.h"
+#include "runtime/services/single_instance/probe.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "config/shell_context.h"
 #include "runtime/app.h"
 #include "runtime/services/single_instance/guard_address.h"
-#include "runtime/services/single_instance/hand_over.h"
 #include "runtime/services/single_instance/listener.h"
+#include "runtime/services/single_instance/probe.h"
 #include "runtime/services/single_instance/process_launch.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "fixtures.h"
-#include "runtime/services/single_instance/hand_over.h"
 #include "runtime/services/single_instance/listener.h"
 #include "runtime/services/single_instance/listening_socket.h"
+#include "runtime/services/single_instance/probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "runtime/services/single_instance/hand_over.h"
+#include "runtime/services/single_instance/probe.h"
 #include "runtime/services/single_instance/process_launch.h"
 #include "runtime/services/single_instance/single_instance_service.h"
 #include "support/recording_app.h"

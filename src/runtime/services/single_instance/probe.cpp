@@ -1,4 +1,4 @@
-#include "runtime/services/single_instance/hand_over.h"
+#include "runtime/services/single_instance/probe.h"
 
 #include "runtime/services/single_instance/socket_address.h"
 #include "runtime/services/single_instance/unique_fd.h"

@@ -1,12 +1,13 @@
 #include "web/glob.h"
 
+#include "web/utf8.h"
 #include "web/utf8_cursor.h"
 
 namespace pavo::web {
 
 std::expected<Glob, std::string> Glob::compile(std::string_view pattern)
 {
-    if (!utf8::is_valid(pattern))
+    if (!is_valid_utf8(pattern))
         return std::unexpected("glob pattern is not valid UTF-8: " + std::string(pattern));
     Glob glob;
     glob.m_source = pattern;

@@ -1,6 +1,5 @@
 #include "web/utf8.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace pavo::web {
@@ -63,61 +62,20 @@ std::u32string utf8_decode(std::string_view bytes)
 {
     std::u32string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto const lead = static_cast<std::uint8_t>(bytes[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        std::size_t needed = 0;
-        char32_t code_point = 0;
-        // The bounds of the first continuation byte exclude overlong forms,
-        // surrogates and values above U+10FFFF, as the decoder's table does.
-        std::uint8_t lower = 0x80;
-        std::uint8_t upper = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            needed = 1;
-            code_point = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            needed = 2;
-            code_point = lead & 0x0Fu;
-            if (lead == 0xE0)
-                lower = 0xA0;
-            if (lead == 0xED)
-                upper = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            needed = 3;
-            code_point = lead & 0x07u;
-            if (lead == 0xF0)
-                lower = 0x90;
-            if (lead == 0xF4)
-                upper = 0x8F;
-        } else {
+    for (std::size_t at = 0; at < bytes.size();) {
+        auto const sequence = next_sequence(bytes, at);
+        if (!sequence.valid) {
             out.push_back(replacement);
-            ++i;
-            continue;
+        } else if (sequence.length == 1) {
+            out.push_back(static_cast<unsigned char>(bytes[at]));
+        } else {
+            // The lead byte keeps 7 - length payload bits; each continuation 6.
+            char32_t code_point = static_cast<unsigned char>(bytes[at]) & (0x7Fu >> sequence.length);
+            for (std::size_t i = 1; i < sequence.length; ++i)
+                code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[at + i]) & 0x3Fu);
+            out.push_back(code_point);
         }
-        std::size_t j = i + 1;
-        bool complete = true;
-        for (std::size_t k = 0; k < needed; ++k, ++j) {
-            if (j >= bytes.size()) {
-                complete = false;
-                break;
-            }
-            auto const byte = static_cast<std::uint8_t>(bytes[j]);
-            if (byte < lower || byte > upper) {
-                complete = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-            code_point = (code_point << 6) | (byte & 0x3Fu);
-        }
-        // An invalid byte ends the sequence without being consumed by it.
-        out.push_back(complete ? code_point : replacement);
-        i = j;
+        at += sequence.length;
     }
     return out;
 }

@@ -40,13 +40,4 @@ inline char32_t next(std::string_view text, std::size_t& pos)
     return c;
 }
 
-inline bool is_valid(std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (next(text, pos) == invalid)
-            return false;
-    }
-    return true;
-}
-
 } // namespace pavo::web::utf8

@@ -22,6 +22,17 @@ def send_raw(data):
         peer.sendall(data)
 
 
+def guard_is_served():
+    """Whether an instance listens on the guard. The socket file's inode cannot
+    tell a new file from the one it replaced: the file system may hand the freed
+    inode number straight to the next file."""
+    try:
+        send_raw(b"")
+    except (ConnectionRefusedError, FileNotFoundError):
+        return False
+    return True
+
+
 def make_stale_socket(path):
     """A socket file with nobody listening, as a killed instance leaves it."""
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as orphan:
@@ -120,15 +131,14 @@ class SingleInstance(ShellTestCase):
 
     def test_stale_socket_of_a_killed_instance_is_taken_over(self):
         killed, _ = self.launch_first()
-        left_behind = os.lstat(GUARD)
         os.killpg(killed.process.pid, signal.SIGKILL)
         killed.process.wait()
         wait_until(lambda: not x11.visible_windows(self.env), what="the killed instance's window to go")
         self.assertTrue(os.path.lexists(GUARD))
+        self.assertFalse(guard_is_served())
 
         _, window = self.launch()
-        wait_until(lambda: os.path.exists(GUARD) and os.lstat(GUARD).st_ino != left_behind.st_ino,
-                   what="the new instance's own guard socket")
+        wait_until(guard_is_served, what="the new instance to listen on the guard")
         second = self.launch_second()
         self.assertEqual(second.wait_exit(), 0)
         self.assertEqual(x11.visible_windows(self.env), [window])

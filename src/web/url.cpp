@@ -4,6 +4,8 @@
 #include "web/url_parser.h"
 #include "web/utf8.h"
 
+#include <algorithm>
+
 namespace pavo::web {
 
 namespace {
@@ -150,6 +152,55 @@ std::string Url::search() const
 std::string Url::hash() const
 {
     return m_record.fragment && !m_record.fragment->empty() ? "#" + *m_record.fragment : std::string();
+}
+
+UrlComponents Url::components() const
+{
+    // The host, port and path are read off the serialization, where they stand
+    // in order; the other components are stored as they are.
+    std::string_view const href = m_href;
+    auto optional_text
+        = [](std::optional<std::string> const& text) { return text ? std::string_view(*text) : std::string_view(); };
+    UrlComponents components {
+        .protocol = m_record.scheme,
+        .username = m_record.username,
+        .password = m_record.password,
+        .hostname = {},
+        .port = {},
+        .pathname = {},
+        .search = optional_text(m_record.query),
+        .hash = optional_text(m_record.fragment),
+    };
+
+    std::size_t path_start = m_record.scheme.size() + 1;
+    if (m_record.host) {
+        std::size_t host_start = path_start + 2;
+        if (m_record.includes_credentials()) {
+            host_start += m_record.username.size() + 1;
+            if (!m_record.password.empty())
+                host_start += m_record.password.size() + 1;
+        }
+        // No host may hold ":", "/", "?" or "#", except an IPv6 address's colons inside its brackets.
+        std::size_t const host_end = href.substr(host_start).starts_with('[')
+            ? href.find(']', host_start) + 1
+            : std::min(href.find_first_of(":/?#", host_start), href.size());
+        components.hostname = href.substr(host_start, host_end - host_start);
+        path_start = host_end;
+        if (m_record.port) {
+            path_start = std::min(href.find_first_of("/?#", host_end), href.size());
+            components.port = href.substr(host_end + 1, path_start - host_end - 1);
+        }
+    } else if (!m_record.path.opaque && m_record.path.segments.size() > 1 && m_record.path.segments.front().empty()) {
+        // The serializer's "/." in front of such a path is not part of it.
+        path_start += 2;
+    }
+    std::size_t path_end = href.size();
+    if (m_record.fragment)
+        path_end -= m_record.fragment->size() + 1;
+    if (m_record.query)
+        path_end -= m_record.query->size() + 1;
+    components.pathname = href.substr(path_start, path_end - path_start);
+    return components;
 }
 
 bool Url::has_host() const

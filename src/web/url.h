@@ -12,6 +12,20 @@
 
 namespace pavo::web {
 
+// The URL API's components as views, without the copies its getters make:
+// search and hash without their "?" and "#", protocol without its ":". The
+// views point into the URL they came from and last until it changes.
+struct UrlComponents {
+    std::string_view protocol;
+    std::string_view username;
+    std::string_view password;
+    std::string_view hostname;
+    std::string_view port;
+    std::string_view pathname;
+    std::string_view search;
+    std::string_view hash;
+};
+
 // A URL record of the WHATWG URL Standard. Parsing is the basic URL parser;
 // the accessors are the Standard's URL API (the getters return what a browser's
 // `new URL(...)` returns for the same input).
@@ -31,6 +45,8 @@ public:
     std::string pathname() const;
     std::string search() const; // "" or "?" + query
     std::string hash() const; // "" or "#" + fragment
+
+    UrlComponents components() const;
 
     bool has_host() const;
     bool is_special() const;

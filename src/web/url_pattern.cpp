@@ -44,20 +44,6 @@ namespace {
 
 } // namespace
 
-UrlComponents UrlComponents::of(Url const& url)
-{
-    return {
-        .protocol = std::string(url.scheme()),
-        .username = url.username(),
-        .password = url.password(),
-        .hostname = url.hostname(),
-        .port = url.port(),
-        .pathname = url.pathname(),
-        .search = strip_prefix(url.search(), '?'),
-        .hash = strip_prefix(url.hash(), '#'),
-    };
-}
-
 std::expected<UrlPattern, std::string> UrlPattern::compile(std::string_view constructor_string)
 {
     auto init = parse_constructor_string(constructor_string);

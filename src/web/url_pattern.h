@@ -11,21 +11,6 @@
 
 namespace pavo::web {
 
-// The parts of a URL that a pattern compares, as the URL API serializes them
-// (search and hash without their "?" and "#").
-struct UrlComponents {
-    std::string protocol;
-    std::string username;
-    std::string password;
-    std::string hostname;
-    std::string port;
-    std::string pathname;
-    std::string search;
-    std::string hash;
-
-    static UrlComponents of(Url const& url);
-};
-
 // A compiled pattern of the WHATWG URL Pattern Standard. Fixed text, named
 // segments and wildcards are supported; regular expression groups are refused
 // when the pattern is compiled. Matching is case-sensitive.
@@ -36,7 +21,7 @@ public:
     // Components given one by one; an absent component matches anything.
     static std::expected<UrlPattern, std::string> compile(url_pattern::Init const& init);
 
-    bool test(Url const& url) const { return test(UrlComponents::of(url)); }
+    bool test(Url const& url) const { return test(url.components()); }
     bool test(UrlComponents const& url) const;
 
 private:

@@ -1,5 +1,6 @@
-// Any byte string: no crash and no sanitizer report, and every URL the parser
-// (or a setter) makes serializes to an href that parses back to itself. The
+// Any byte string: no crash and no sanitizer report, every URL the parser (or
+// a setter) makes serializes to an href that parses back to itself, and its
+// component views say what the URL API's getters say. The
 // first byte picks where the input splits into a base and a reference, and
 // which setter gets the remaining bytes.
 #include "web/url.h"
@@ -7,16 +8,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
 
 using pavo::web::Url;
 
+std::string_view without(std::string const& text, char prefix)
+{
+    std::string_view view = text;
+    if (view.starts_with(prefix))
+        view.remove_prefix(1);
+    return view;
+}
+
 void check_round_trip(Url const& url)
 {
     auto const again = Url::parse(url.href());
     if (!again || again->href() != url.href())
+        std::abort();
+
+    auto const components = url.components();
+    if (components.protocol != url.scheme() || components.username != url.username()
+        || components.password != url.password() || components.hostname != url.hostname()
+        || components.port != url.port() || components.pathname != url.pathname()
+        || components.search != without(url.search(), '?') || components.hash != without(url.hash(), '#'))
         std::abort();
 }
 

@@ -17,7 +17,7 @@ std::optional<SelectedGrants> PermissionTable::check_command(
         if (!remote)
             return false;
         if (!components)
-            components = web::UrlComponents::of(remote->url);
+            components = remote->url.components();
         return origin->pattern.test(*components);
     };
 

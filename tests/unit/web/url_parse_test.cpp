@@ -243,6 +243,48 @@ TEST(UrlParse, HostAndPortAccessors)
     EXPECT_EQ(empty_host->hostname(), "");
 }
 
+// The component views are cut out of the serialization by position, so every
+// shape that moves a boundary is here: credentials with and without a
+// password, bracketed hosts, ports, the "/." that guards a path, opaque paths,
+// and empty or absent query and fragment.
+TEST(UrlParse, ComponentViewsAgreeWithTheGetters)
+{
+    auto without
+        = [](std::string text, char prefix) { return !text.empty() && text.front() == prefix ? text.substr(1) : text; };
+    for (std::string_view input : {
+             "https://app.pavo.ai/projects/42?tab=1#top",
+             "https://user:pa%20ss@[::1]:8443/a/b?#",
+             "http://user@example.com:8080",
+             "http://:secret@example.com/",
+             "https://example.com:443/default-port",
+             "http://192.168.0.1:3000/x?y",
+             "file:///home/pavo/file.txt",
+             "file://server/share",
+             "foo://",
+             "foo://host:7/?q#f",
+             "foo://opaque%20host/p",
+             "web+demo:/.//not-a-host/p",
+             "web+demo:/..//p?x",
+             "mailto:someone@example.com?subject=Hi",
+             "javascript:alert(1)#frag",
+             "data:text/plain,hello",
+             "blob:https://app.pavo.ai/uuid",
+         }) {
+        SCOPED_TRACE(input);
+        auto const url = Url::parse(input);
+        ASSERT_TRUE(url.has_value());
+        auto const components = url->components();
+        EXPECT_EQ(components.protocol, url->scheme());
+        EXPECT_EQ(components.username, url->username());
+        EXPECT_EQ(components.password, url->password());
+        EXPECT_EQ(components.hostname, url->hostname());
+        EXPECT_EQ(components.port, url->port());
+        EXPECT_EQ(components.pathname, url->pathname());
+        EXPECT_EQ(components.search, without(url->search(), '?'));
+        EXPECT_EQ(components.hash, without(url->hash(), '#'));
+    }
+}
+
 TEST(UrlParse, InvalidUtf8BecomesReplacementCharacters)
 {
     std::pair<std::string_view, std::string_view> const cases[] = {

@@ -3,19 +3,14 @@
 #include "web/url.h"
 
 #include <algorithm>
-#include <string>
 
 namespace pavo::links {
 namespace {
 
-    std::string ascii_lowercase(std::string_view text)
+    bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
     {
-        std::string lowered(text);
-        for (char& c : lowered) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return lowered;
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
     }
 
     template<std::size_t N> bool equals_any(std::string_view host, std::array<std::string_view, N> const& table)
@@ -51,12 +46,13 @@ bool should_open_outside(std::string_view url_text, OwnHosts own_hosts)
     if (!url->has_host())
         return true;
 
-    // The parser already lower-cases domains; this also covers what it leaves
-    // alone, so that the tables' lower-case entries compare byte for byte.
-    std::string const host = ascii_lowercase(url->hostname());
-    if (host == ascii_lowercase(own_hosts.application))
+    // The hosts of http and https URLs are domains or IP addresses, which the
+    // parser writes in lower case, as the tables are. The own hosts come from
+    // the caller and are compared without regard to case.
+    std::string_view const host = url->components().hostname;
+    if (equals_ignoring_ascii_case(host, own_hosts.application))
         return false;
-    if (host == ascii_lowercase(own_hosts.auth_backend))
+    if (equals_ignoring_ascii_case(host, own_hosts.auth_backend))
         return false;
     if (equals_any(host, SHORT_LINK_HOSTS))
         return true;

@@ -70,13 +70,13 @@ namespace {
 
     bool ends_in_number(std::string_view input)
     {
-        auto parts = split_on_dots(input);
-        if (parts.back().empty()) {
-            if (parts.size() == 1)
-                return false;
-            parts.pop_back();
-        }
-        std::string_view const last = parts.back();
+        if (input.empty())
+            return false;
+        // A single trailing dot closes the last label rather than starting an empty one.
+        if (input.back() == '.')
+            input.remove_suffix(1);
+        std::size_t const dot = input.rfind('.');
+        std::string_view const last = dot == std::string_view::npos ? input : input.substr(dot + 1);
         if (!last.empty() && std::ranges::all_of(last, [](char c) { return c >= '0' && c <= '9'; }))
             return true;
         return parse_ipv4_number(last).has_value();
@@ -328,9 +328,11 @@ std::expected<Host, UrlError> parse_host(std::string_view input, HostKind kind)
         return parse_opaque_host(input);
     if (input.empty())
         return std::unexpected(UrlError::EmptyHost);
-    // The domain is the percent-decoded bytes read again as UTF-8.
-    std::string const domain = utf8_sanitize(percent_decode(input));
-    auto ascii = domain_to_ascii(domain);
+    // The domain is the percent-decoded bytes read again as UTF-8, which
+    // changes nothing in the usual host of plain ASCII without a "%".
+    bool const plain
+        = std::ranges::none_of(input, [](char c) { return c == '%' || static_cast<unsigned char>(c) >= 0x80; });
+    auto ascii = plain ? domain_to_ascii(input) : domain_to_ascii(utf8_sanitize(percent_decode(input)));
     if (!ascii)
         return std::unexpected(ascii.error());
     if (ends_in_number(*ascii)) {

@@ -1,5 +1,6 @@
 #include "web/percent_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -77,12 +78,24 @@ void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set)
     out.push_back(hex_upper[byte & 0x0F]);
 }
 
+void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set)
+{
+    auto const needs_encoding = [set](char byte) { return in_encode_set(static_cast<unsigned char>(byte), set); };
+    while (!bytes.empty()) {
+        auto const run = static_cast<std::size_t>(std::ranges::find_if(bytes, needs_encoding) - bytes.begin());
+        out.append(bytes.substr(0, run));
+        if (run == bytes.size())
+            return;
+        append_percent_encoded(out, static_cast<unsigned char>(bytes[run]), set);
+        bytes.remove_prefix(run + 1);
+    }
+}
+
 std::string percent_encode(std::string_view utf8, EncodeSet set)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (char const byte : utf8)
-        append_percent_encoded(out, static_cast<unsigned char>(byte), set);
+    append_percent_encoded(out, utf8, set);
     return out;
 }
 

@@ -23,6 +23,8 @@ enum class EncodeSet {
 bool in_encode_set(unsigned char byte, EncodeSet set);
 
 void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set);
+// The same for every byte of `bytes`, copying the runs that need no encoding at once.
+void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set);
 
 // Percent-encodes valid UTF-8 with the set.
 std::string percent_encode(std::string_view utf8, EncodeSet set);

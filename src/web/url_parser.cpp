@@ -104,6 +104,18 @@ namespace {
         std::string_view from(std::ptrdiff_t index) const { return m_input.substr(static_cast<std::size_t>(index)); }
         bool remaining_starts_with(std::ptrdiff_t pointer, char c) const { return at(pointer + 1) == c; }
         bool is_special() const { return m_special; }
+        bool is_authority_end(char c) const { return c == '/' || (is_special() && c == '\\') || c == '?' || c == '#'; }
+        // The byte at `pointer`, which the state collects, and those after it
+        // before the first that `stops` the run: a state that only collects
+        // bytes takes such a run at once. It is never empty.
+        template<class Stops> std::string_view run_from(std::ptrdiff_t pointer, Stops stops) const
+        {
+            std::string_view const rest = from(pointer);
+            std::string_view const after = rest.substr(1);
+            auto const taken = 1 + static_cast<std::size_t>(std::ranges::find_if(after, stops) - after.begin());
+            return rest.substr(0, taken);
+        }
+        static std::ptrdiff_t length(std::string_view run) { return static_cast<std::ptrdiff_t>(run.size()); }
         // The scheme decides much of every step, so whether it is special is kept at hand.
         void set_scheme(std::string scheme)
         {
@@ -301,7 +313,10 @@ namespace {
                     buffer.clear();
                     state = HostAndPort;
                 } else {
-                    buffer.push_back(static_cast<char>(c));
+                    auto const run
+                        = run_from(pointer, [&](char next) { return next == '@' || is_authority_end(next); });
+                    buffer += run;
+                    pointer += length(run) - 1;
                 }
                 break;
 
@@ -335,12 +350,16 @@ namespace {
                     state = PathStart;
                     if (m_override)
                         return {};
-                } else {
-                    if (c == '[')
-                        inside_brackets = true;
-                    if (c == ']')
-                        inside_brackets = false;
+                } else if (c == '[' || c == ']') {
+                    inside_brackets = c == '[';
                     buffer.push_back(static_cast<char>(c));
+                } else {
+                    auto const run = run_from(pointer, [&](char next) {
+                        return (next == ':' && !inside_brackets) || next == '[' || next == ']'
+                            || is_authority_end(next);
+                    });
+                    buffer += run;
+                    pointer += length(run) - 1;
                 }
                 break;
 
@@ -487,7 +506,12 @@ namespace {
                         state = Fragment;
                     }
                 } else {
-                    append_percent_encoded(buffer, static_cast<unsigned char>(c), EncodeSet::Path);
+                    auto const run = run_from(pointer, [&](char next) {
+                        return next == '/' || (is_special() && next == '\\')
+                            || (!m_override && (next == '?' || next == '#'));
+                    });
+                    append_percent_encoded(buffer, run, EncodeSet::Path);
+                    pointer += length(run) - 1;
                 }
                 break;
 
@@ -519,15 +543,19 @@ namespace {
                         state = Fragment;
                     }
                 } else {
-                    buffer.push_back(static_cast<char>(c));
+                    auto const run = run_from(pointer, [&](char next) { return !m_override && next == '#'; });
+                    buffer += run;
+                    pointer += length(run) - 1;
                 }
                 break;
 
             case Fragment:
+                // Nothing ends a fragment but the end of the input.
                 if (c != eof) {
                     if (!url.fragment)
                         url.fragment = std::string();
-                    append_percent_encoded(*url.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
+                    append_percent_encoded(*url.fragment, from(pointer), EncodeSet::Fragment);
+                    pointer = size - 1;
                 }
                 break;
             }
@@ -552,10 +580,10 @@ namespace {
     // Most URLs are plain ASCII without either, and are then used in place.
     std::string_view prepare_input(std::string_view input, std::string& storage)
     {
-        bool const ascii = std::ranges::all_of(input, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        bool const has_tab_or_newline = std::ranges::any_of(input, is_tab_or_newline);
-        if (ascii && !has_tab_or_newline)
+        auto const needs_work = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || is_tab_or_newline(c); };
+        if (std::ranges::none_of(input, needs_work))
             return input;
+        bool const ascii = std::ranges::all_of(input, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         storage = ascii ? std::string(input) : utf8_sanitize(input);
         std::erase_if(storage, is_tab_or_newline);
         return storage;

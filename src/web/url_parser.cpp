@@ -144,7 +144,7 @@ namespace {
         for (std::ptrdiff_t pointer = 0;; ++pointer) {
             int const c = at(pointer);
             bool const special_slash = c == '/' || (is_special() && c == '\\');
-            bool const ends_authority = c == eof || special_slash || c == '?' || c == '#';
+            bool const ends_authority = c == eof || is_authority_end(static_cast<char>(c));
 
             switch (state) {
             case SchemeStart:

@@ -21,11 +21,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from harness import PageServer, Session, wait_until  # noqa: E402
+from harness.processes import end_process  # noqa: E402
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>Bench</title></head>
 <body><h1>Pavo</h1><p>start-up benchmark page</p>
@@ -78,16 +78,7 @@ def one_run(command, env, server):
         memory = pss_kib(process_tree(process.pid))
         return elapsed, memory
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-        try:
-            os.killpg(process.pid, 9)
-        except OSError:
-            pass
+        end_process(process, timeout=15, group=True)
 
 
 def main():

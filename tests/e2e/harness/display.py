@@ -2,6 +2,7 @@ import os
 import shutil
 import subprocess
 
+from .processes import end_process
 from .wait import wait_until
 
 
@@ -48,10 +49,4 @@ class Display:
 
     def stop(self):
         for process in (self._wm, self._xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process, timeout=10)

@@ -5,6 +5,7 @@ import tempfile
 import textwrap
 
 from .display import Display
+from .processes import end_process
 from .wait import wait_until
 
 _HANDLER_ID = "pavo-test-opener.desktop"
@@ -51,13 +52,7 @@ class Session:
         return self
 
     def stop(self):
-        if self._bus and self._bus.poll() is None:
-            self._bus.terminate()
-            try:
-                self._bus.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self._bus.kill()
-                self._bus.wait()
+        end_process(self._bus, timeout=10)
         if self._bus:
             self._bus.stdout.close()
         self.display.stop()

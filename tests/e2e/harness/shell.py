@@ -1,7 +1,7 @@
 import os
-import signal
 import subprocess
 
+from .processes import end_process
 from .wait import wait_until
 
 
@@ -45,16 +45,4 @@ class Shell:
         return self.process.returncode
 
     def stop(self):
-        if self.process is None:
-            return
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
+        end_process(self.process, timeout=15, group=True)

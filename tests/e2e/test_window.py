@@ -1,5 +1,7 @@
 """The main window: title, sizes, closing, and no pill on the application's own pages."""
 
+import json
+import os
 import signal
 import unittest
 
@@ -39,6 +41,30 @@ class MenuShortcuts(ShellTestCase):
                 x11.key(self.env, window, keys)
                 self.assertEqual(shell.wait_exit(), 0)
                 self.assertEqual(shell.stderr, "")
+
+
+class EndedBySignal(ShellTestCase):
+    window_manager = True
+
+    def test_termination_signals_quit_like_the_menu_and_the_exit_work_is_done(self):
+        guard = "/tmp/ai_pavo_desktop_si.sock"
+        state_file = os.path.join(self.session.config_home, "ai.pavo.desktop", ".window-state.json")
+        for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                if os.path.exists(state_file):
+                    os.unlink(state_file)
+                before = self.server.report_count()
+                shell, _ = self.launch()
+                self.wait_for_load("/", after=before)
+                wait_until(lambda: os.path.exists(guard), what="the guard socket")
+
+                os.kill(shell.process.pid, sent)
+
+                self.assertEqual(shell.wait_exit(), 0)
+                self.assertEqual(shell.stderr, "")
+                self.assertFalse(os.path.lexists(guard))
+                with open(state_file, encoding="utf-8") as handle:
+                    self.assertIn("main", json.load(handle))
 
 
 class StartUpFailure(ShellTestCase):

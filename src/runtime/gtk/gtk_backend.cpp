@@ -4,7 +4,12 @@
 #include "runtime/gtk/gtk_window.h"
 #include "runtime/gtk/web_engine.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
 
 namespace pavo::runtime::gtk {
 namespace {
@@ -22,6 +27,12 @@ namespace {
                 posted->task();
         });
         return G_SOURCE_REMOVE;
+    }
+
+    gboolean quit_on_signal(gpointer backend)
+    {
+        guarded([&] { static_cast<GtkBackend*>(backend)->quit_loop(); });
+        return G_SOURCE_CONTINUE;
     }
 
     void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
@@ -80,10 +91,20 @@ Result<std::unique_ptr<Window>> GtkBackend::create_window(WindowSpec spec, Windo
 
 void GtkBackend::run_loop(std::function<void()> on_ready)
 {
+    // A session that ends, or `kill`, asks with SIGTERM, a terminal with SIGINT
+    // or SIGHUP: each ends the program as its Quit item does, so that the
+    // services' exit work (the window state, the guard's socket file) is done.
+    std::array<guint, 3> signal_sources {};
+    std::ranges::transform(std::array { SIGTERM, SIGINT, SIGHUP }, signal_sources.begin(),
+        [this](int signal) { return g_unix_signal_add(signal, quit_on_signal, this); });
+
     // The first idle turn of the loop is the moment it is ready.
     post_to_main(std::move(on_ready));
     if (!m_quit_requested)
         g_main_loop_run(m_loop);
+
+    for (guint source : signal_sources)
+        g_source_remove(source);
 }
 
 void GtkBackend::quit_loop()

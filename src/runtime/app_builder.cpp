@@ -43,7 +43,8 @@ AppBuilder& AppBuilder::setup(SetupStep step)
 Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext context) &&
 {
     AppParts parts;
-    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier };
+    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
+        context.default_window_icon };
     for (auto const& script : context.page_api_scripts)
         parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));

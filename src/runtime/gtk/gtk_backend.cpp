@@ -3,6 +3,7 @@
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gtk_window.h"
 #include "runtime/gtk/web_engine.h"
+#include "runtime/gtk/window_icon.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -63,9 +64,15 @@ GtkBackend::~GtkBackend()
 Result<void> GtkBackend::start(AppIdentity identity)
 {
     m_identity = std::move(identity);
+    // On Wayland GTK 3 can neither place a window nor read where it is, so the
+    // saved place would be lost at every run: XWayland when there is one, any
+    // other backend otherwise.
+    gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
     g_set_application_name(m_identity.name.c_str());
+    if (m_identity.window_icon)
+        set_default_window_icon(*m_identity.window_icon);
     auto context = make_web_context(m_identity.identifier);
     if (!context)
         return std::unexpected(context.error());

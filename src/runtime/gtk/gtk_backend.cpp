@@ -57,6 +57,7 @@ GtkBackend::~GtkBackend()
 {
     m_alive->store(false);
     g_main_loop_unref(m_loop);
+    m_downloads.reset();
     if (m_web_context)
         g_object_unref(m_web_context);
 }
@@ -77,6 +78,7 @@ Result<void> GtkBackend::start(AppIdentity identity)
     if (!context)
         return std::unexpected(context.error());
     m_web_context = *context;
+    m_downloads = std::make_unique<DownloadSaver>(m_web_context);
     return {};
 }
 

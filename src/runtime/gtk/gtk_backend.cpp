@@ -74,6 +74,8 @@ Result<void> GtkBackend::start(AppIdentity identity)
     g_set_application_name(m_identity.name.c_str());
     if (m_identity.window_icon)
         set_default_window_icon(*m_identity.window_icon);
+    // F10 would open the menu bar and never reach the page.
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
     auto context = make_web_context(m_identity.identifier);
     if (!context)
         return std::unexpected(context.error());

@@ -18,7 +18,7 @@ namespace {
         return std::filesystem::path(g_get_home_dir()) / "Downloads";
     }
 
-    bool exists(std::filesystem::path const& path)
+    bool something_at(std::filesystem::path const& path)
     {
         // A dangling link counts: writing through it would land elsewhere.
         std::error_code error;
@@ -78,7 +78,7 @@ bool DownloadSaver::place(WebKitDownload* download, char const* suggested)
     auto const name = downloads::free_file_name(
         downloads::safe_file_name(suggested ? suggested : ""), [&](std::string const& candidate) {
             auto const path = folder / candidate;
-            return m_reserved.contains(path) || exists(path);
+            return m_reserved.contains(path) || something_at(path);
         });
     if (!name)
         return false;

@@ -28,6 +28,8 @@ class Session:
         self.data_home = os.path.join(self.root, "data")
         self.cache_home = os.path.join(self.root, "cache")
         self.runtime_dir = os.path.join(self.root, "runtime")
+        # The XDG download folder (user-dirs.dirs below); left for the shell to create.
+        self.download_dir = os.path.join(self.root, "downloads")
         self.opened_file = os.path.join(self.root, "opened-urls.txt")
         # A noisy handler writes to its standard output and error, as browsers
         # do, and notes where its standard streams lead.
@@ -51,6 +53,8 @@ class Session:
         }
 
     def start(self):
+        with open(os.path.join(self.config_home, "user-dirs.dirs"), "w", encoding="utf-8") as handle:
+            handle.write(f'XDG_DOWNLOAD_DIR="{self.download_dir}"\n')
         self._install_recording_handler()
         self.env["DISPLAY"] = self.display.start(self.env)
         self._start_bus()

@@ -1,62 +1,22 @@
 #include "config/shell_context.h"
-#include "fake_window.h"
-#include "runtime/app.h"
-#include "runtime/platform.h"
 #include "runtime/services/window_state/state_file.h"
 #include "runtime/services/window_state/window_state_service.h"
 #include "runtime/window_builder.h"
-#include "temp_dir.h"
+#include "support/fake_app.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <map>
 
 namespace pavo::runtime::window_state {
 namespace {
 
-    using testing::FakeWindow;
-    using testing::read_file;
-    using testing::TempDir;
-    using testing::write_file;
+    using test::FakeWindow;
+    using test::read_file;
+    using test::TempDir;
+    using test::write_file;
 
-    class FakePlatform final : public Platform {
-    public:
-        std::optional<std::filesystem::path> config_home;
-        mutable std::string asked_for;
-
-        Result<void> open_url(std::string const&) override { return {}; }
-        std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override
-        {
-            asked_for = identifier;
-            if (!config_home)
-                return std::nullopt;
-            return *config_home / identifier;
-        }
-    };
-
-    class FakeApp final : public App {
-    public:
-        FakePlatform fake_platform;
-        config::ShellContext shell_context;
-        std::map<std::string, Window*, std::less<>> windows;
-
-        FakeApp() { shell_context.config.identifier = "ai.pavo.desktop"; }
-
-        Window* window(std::string_view label) override
-        {
-            auto const found = windows.find(label);
-            return found == windows.end() ? nullptr : found->second;
-        }
-        Result<Window*> create_window(WindowSpec) override { return fail("no windows here"); }
-        Service* service(std::string_view) override { return nullptr; }
-        Platform& platform() override { return fake_platform; }
-        config::ShellContext const& context() const override { return shell_context; }
-        void post_to_main(std::function<void()> task) override { task(); }
-        void spawn(std::function<void()> task) override { task(); }
-        void quit() override { }
-        [[noreturn]] void end_process(int status) override { std::exit(status); }
-    };
+    using test::FakeApp;
 
     TEST(WindowStateService, LoadsRestoresFollowsAndSavesTheStateFile)
     {

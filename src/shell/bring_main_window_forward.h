@@ -6,7 +6,7 @@ namespace pavo::runtime {
 class App;
 }
 
-namespace pavo::services {
+namespace pavo::shell {
 
 // The shell's answer to a second launch: the window "main", if there is one,
 // is un-minimised, shown and focused, each request made whatever became of the
@@ -14,4 +14,4 @@ namespace pavo::services {
 // the requests are carried out on the main thread.
 void bring_main_window_forward(runtime::App& app, runtime::single_instance::Handover const& handover);
 
-} // namespace pavo::services
+} // namespace pavo::shell

@@ -6,14 +6,15 @@
 #include <iterator>
 #include <string>
 
-namespace pavo::runtime::window_state::testing {
+namespace pavo::test {
 
-// A fresh folder under the system's temporary folder, removed at the end.
+// A fresh folder, removed with everything in it at the end. Directly under
+// /tmp by default: a Unix socket path must stay short.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(std::string const& prefix = "pavo-test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavo-window-state-XXXXXX").string();
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_path = pattern;
@@ -28,6 +29,7 @@ public:
     TempDir& operator=(TempDir const&) = delete;
 
     std::filesystem::path const& path() const { return m_path; }
+    std::string path(std::string const& name) const { return (m_path / name).string(); }
 
 private:
     std::filesystem::path m_path;
@@ -52,4 +54,4 @@ inline std::size_t entries_in(std::filesystem::path const& folder)
     return count;
 }
 
-} // namespace pavo::runtime::window_state::testing
+} // namespace pavo::test

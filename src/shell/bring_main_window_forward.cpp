@@ -1,9 +1,9 @@
-#include "services/bring_main_window_forward.h"
+#include "shell/bring_main_window_forward.h"
 
 #include "runtime/app.h"
 #include "runtime/window.h"
 
-namespace pavo::services {
+namespace pavo::shell {
 
 void bring_main_window_forward(runtime::App& app, runtime::single_instance::Handover const&)
 {
@@ -19,4 +19,4 @@ void bring_main_window_forward(runtime::App& app, runtime::single_instance::Hand
     });
 }
 
-} // namespace pavo::services
+} // namespace pavo::shell

@@ -1,17 +1,17 @@
-#include "runtime/services/opener/opener.h"
+#include "runtime/services/opener/opener_service.h"
 
 #include "runtime/app.h"
 #include "runtime/platform.h"
 
-namespace pavo::runtime {
+namespace pavo::runtime::opener {
 
-Result<void> Opener::setup(App& app)
+Result<void> OpenerService::setup(App& app)
 {
     m_platform = &app.platform();
     return {};
 }
 
-Result<void> Opener::open_url(std::string const& url, std::optional<std::string> const& with)
+Result<void> OpenerService::open_url(std::string const& url, std::optional<std::string> const& with)
 {
     if (!m_platform)
         return fail("the opener has not been started");
@@ -20,4 +20,4 @@ Result<void> Opener::open_url(std::string const& url, std::optional<std::string>
     return m_platform->open_url(url);
 }
 
-} // namespace pavo::runtime
+} // namespace pavo::runtime::opener

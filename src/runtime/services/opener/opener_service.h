@@ -7,14 +7,18 @@
 #include <string>
 
 namespace pavo::runtime {
-
 class Platform;
+}
+
+namespace pavo::runtime::opener {
 
 // The URL-opening service ("opener"): hands URLs to the system's default
 // handler for their scheme. The navigation hook reaches it through the app.
-class Opener final : public Service {
+class OpenerService final : public Service {
 public:
-    std::string_view name() const override { return "opener"; }
+    static constexpr std::string_view service_name = "opener";
+
+    std::string_view name() const override { return service_name; }
     Result<void> setup(App& app) override;
 
     // Returns once the system has taken the URL. `with` names an application to
@@ -25,4 +29,4 @@ private:
     Platform* m_platform = nullptr;
 };
 
-} // namespace pavo::runtime
+} // namespace pavo::runtime::opener

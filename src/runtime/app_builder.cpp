@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "config/shell_context.h"
 #include "runtime/app_core.h"
-#include "runtime/invoke_key.h"
+#include "runtime/bridge/invoke_key.h"
 #include "runtime/service.h"
 
 namespace pavo::runtime {
@@ -18,7 +18,7 @@ struct AppBuilder::State {
 AppBuilder::AppBuilder()
     : m_state(std::make_unique<State>())
 {
-    auto key = make_invoke_key();
+    auto key = bridge::make_invoke_key();
     if (!key)
         fatal("cannot make the invoke key: " + key.error().message);
     m_state->invoke_key = std::move(*key);

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace pavo::runtime {
+namespace pavo::runtime::bridge {
 
 // Fills the buffer from the operating system's entropy source, in requests of
 // at most 256 bytes (the most getentropy hands out at once).
@@ -16,4 +16,4 @@ Result<void> fill_from_entropy(std::span<std::byte> buffer);
 // 16 fresh bytes in Z85, 20 characters. Never stored.
 Result<std::string> make_invoke_key();
 
-} // namespace pavo::runtime
+} // namespace pavo::runtime::bridge

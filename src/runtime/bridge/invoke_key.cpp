@@ -1,4 +1,4 @@
-#include "runtime/invoke_key.h"
+#include "runtime/bridge/invoke_key.h"
 
 #include "web/z85.h"
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace pavo::runtime {
+namespace pavo::runtime::bridge {
 
 Result<void> fill_from_entropy(std::span<std::byte> buffer)
 {
@@ -30,4 +30,4 @@ Result<std::string> make_invoke_key()
     return *web::z85_encode(bytes);
 }
 
-} // namespace pavo::runtime
+} // namespace pavo::runtime::bridge

@@ -1,8 +1,8 @@
-#include "runtime/invoke_key.h"
+#include "runtime/bridge/invoke_key.h"
 
 #include <gtest/gtest.h>
 
-namespace pavo::runtime {
+namespace pavo::runtime::bridge {
 namespace {
 
     TEST(InvokeKey, IsTwentyZ85CharactersAndNewEachTime)
@@ -27,4 +27,4 @@ namespace {
     }
 
 } // namespace
-} // namespace pavo::runtime
+} // namespace pavo::runtime::bridge

@@ -49,17 +49,24 @@ template<> std::expected<bool, std::string> decode_argument(nlohmann::json const
 
 template<> std::expected<std::uint32_t, std::string> decode_argument(nlohmann::json const& value)
 {
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > UINT32_MAX)
+    // A value built in code holds a non-negative integer as signed; one parsed from text, as unsigned.
+    bool const in_range = value.is_number_unsigned()
+        ? value.get<std::uint64_t>() <= UINT32_MAX
+        : value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= UINT32_MAX;
+    if (!in_range)
         return expected_but("an integer from 0 to 4294967295", value);
     return static_cast<std::uint32_t>(value.get<std::uint64_t>());
 }
 
 template<> std::expected<std::int64_t, std::string> decode_argument(nlohmann::json const& value)
 {
-    if (value.is_number_integer())
+    // An unsigned value counts as an integer too, and may be beyond the signed range.
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= INT64_MAX)
+            return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
         return value.get<std::int64_t>();
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= INT64_MAX)
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    }
     return expected_but("a 64-bit integer", value);
 }
 

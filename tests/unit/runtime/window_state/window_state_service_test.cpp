@@ -4,6 +4,7 @@
 #include "runtime/window_builder.h"
 #include "support/fake_app.h"
 #include "support/fake_window.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,45 @@ namespace {
 
         window.failing = { "inner_size" };
         EXPECT_FALSE(service.save_window_state(app, 1));
+    }
+
+    TEST(WindowStateService, TheCommandTableDecodesArgumentsAndCallsThrough)
+    {
+        TempDir home;
+        FakeApp app;
+        app.fake_platform.config_home = home.path();
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app));
+        auto& window = app.add_window("main");
+        service.on_window_ready(app, window);
+        window.log.clear();
+
+        struct Case {
+            std::string_view command;
+            nlohmann::json payload;
+            Result<nlohmann::json> reply;
+        };
+        for (auto const& c : std::vector<Case> {
+                 { "filename", {}, ".window-state.json" },
+                 { "restore_state", { { "label", "main" }, { "flags", 1 } }, nullptr },
+                 { "restore_state", { { "label", "settings" }, { "flags", 63 } },
+                     fail("Couldn't find window with label: settings") },
+                 { "restore_state", { { "flags", 63 } }, fail("command restore_state missing required key label") },
+                 { "save_window_state", { { "flags", "all" } },
+                     fail("invalid args `flags` for command `save_window_state`: expected an integer from 0 to "
+                          "4294967295, found a string") },
+                 { "save_window_state", { { "flags", 63 } }, nullptr },
+             }) {
+            SCOPED_TRACE(c.command);
+            auto const reply = test::run_command(service, app, c.command, c.payload);
+            ASSERT_EQ(reply.has_value(), c.reply.has_value()) << (reply ? reply->dump() : reply.error().message);
+            if (reply)
+                EXPECT_EQ(*reply, *c.reply);
+            else
+                EXPECT_EQ(reply.error().message, c.reply.error().message);
+        }
+        EXPECT_EQ(window.log, std::vector<std::string> { "size(1280x860)" }) << "the one restore that was asked for";
+        EXPECT_TRUE(std::filesystem::exists(home.path() / "ai.pavo.desktop" / ".window-state.json"));
     }
 
     TEST(WindowStateService, WithoutAConfigurationFolderNothingIsReadOrWritten)

@@ -48,7 +48,8 @@ public:
     // Safe from any thread. Tasks posted after the loop has ended never run.
     virtual void post_to_main(std::function<void()> task) = 0;
 
-    // WindowSpec::page_scripts is the complete list, in injection order.
+    // WindowSpec::page_scripts is the complete list, in injection order. The
+    // window starts loading its address but is not shown until show().
     virtual Result<std::unique_ptr<Window>> create_window(WindowSpec spec, WindowEventSink& sink) = 0;
 
     // Runs the event loop until quit_loop; `on_ready` runs once, from inside the loop.

@@ -66,6 +66,8 @@ Result<void> GtkBackend::start(AppIdentity identity)
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
     g_set_application_name(m_identity.name.c_str());
+    // F10 would open the menu bar and never reach the page.
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
     auto context = make_web_context(m_identity.identifier);
     if (!context)
         return std::unexpected(context.error());

@@ -113,10 +113,17 @@ gboolean WebView::on_decide_policy(
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        if (self->m_hook(*target) == NavigationDecision::Proceed)
+        switch (self->m_hook(*target)) {
+        case NavigationDecision::Proceed:
             webkit_policy_decision_use(decision);
-        else
+            break;
+        case NavigationDecision::Download:
+            webkit_policy_decision_download(decision);
+            break;
+        case NavigationDecision::Cancel:
             webkit_policy_decision_ignore(decision);
+            break;
+        }
         return TRUE;
     });
 }

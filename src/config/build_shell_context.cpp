@@ -1,10 +1,10 @@
 #include "config/build_shell_context.h"
 
 #include "base/fatal.h"
-#include "config/page_api/page_api.h"
 #include "config/permissions/capability.h"
 #include "config/permissions/resolve.h"
 #include "config/product.h"
+#include "runtime/page_api_scripts.h"
 
 namespace pavo::config {
 
@@ -47,10 +47,10 @@ namespace {
     std::vector<PageApiScript> make_page_api_scripts()
     {
         return {
-            { "core", page_api::core },
-            { "notification", page_api::notification },
-            { "opener", page_api::opener },
-            { "window-state", page_api::window_state },
+            { "core", runtime::page_api::core },
+            { "notification", runtime::page_api::notification },
+            { "opener", runtime::page_api::opener },
+            { "window-state", runtime::page_api::window_state },
         };
     }
 

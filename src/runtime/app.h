@@ -28,7 +28,8 @@ public:
     // Services by registration name; null when none is registered under it.
     virtual Service* service(std::string_view name) = 0;
 
-    template<class S> S* service_as(std::string_view name) { return dynamic_cast<S*>(service(name)); }
+    // The service of type S, found by its S::service_name.
+    template<class S> S* service_as() { return dynamic_cast<S*>(service(S::service_name)); }
 
     virtual Platform& platform() = 0;
     virtual config::ShellContext const& context() const = 0;

@@ -3,7 +3,8 @@
 #include "base/fatal.h"
 #include "config/shell_context.h"
 #include "runtime/app_core.h"
-#include "runtime/invoke_key.h"
+#include "runtime/bridge/bridge_scripts.h"
+#include "runtime/bridge/invoke_key.h"
 #include "runtime/service.h"
 
 namespace pavo::runtime {
@@ -18,7 +19,7 @@ struct AppBuilder::State {
 AppBuilder::AppBuilder()
     : m_state(std::make_unique<State>())
 {
-    auto key = make_invoke_key();
+    auto key = bridge::make_invoke_key();
     if (!key)
         fatal("cannot make the invoke key: " + key.error().message);
     m_state->invoke_key = std::move(*key);
@@ -45,6 +46,8 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
     AppParts parts;
     parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
         context.default_window_icon };
+    parts.invoke_key = m_state->invoke_key;
+    parts.leading_scripts = bridge::bridge_page_scripts(parts.invoke_key);
     for (auto const& script : context.page_api_scripts)
         parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));

@@ -6,6 +6,7 @@
 #include "runtime/result.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pavo::config {
@@ -22,6 +23,8 @@ struct AppParts {
     std::unique_ptr<Backend> backend;
     std::shared_ptr<config::ShellContext const> context;
     AppIdentity identity;
+    // This run's bridge key; the bridge script carries the same.
+    std::string invoke_key;
     // Put into every page before the services' scripts: the bridge's scripts,
     // then the record's page-API scripts.
     std::vector<PageScript> leading_scripts;

@@ -4,8 +4,13 @@
 #include "runtime/result.h"
 #include "runtime/window_event.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
+
+namespace pavo::runtime::bridge {
+struct Command;
+}
 
 namespace pavo::runtime {
 
@@ -21,6 +26,10 @@ public:
 
     // The name the bridge routes "plugin:<name>|<command>" calls by.
     virtual std::string_view name() const = 0;
+
+    // The commands the page may call, in byte order of name. A service is a
+    // main-thread object: a Worker command gets no Window and must not touch one.
+    virtual std::span<bridge::Command const> commands() const { return {}; }
 
     // Runs once while the app is built, before any window exists. A failure
     // stops start-up. A service may end the process here (single instance).

@@ -2,7 +2,7 @@
 
 #include "links/link_policy.h"
 #include "runtime/app.h"
-#include "runtime/services/opener/opener.h"
+#include "runtime/services/opener/opener_service.h"
 
 namespace pavo::shell {
 
@@ -19,7 +19,7 @@ runtime::NavigationHook make_navigation_hook(runtime::App& app, std::string app_
             return runtime::NavigationDecision::Proceed;
         // The handover finishes before the web view gets its answer; a failure
         // is dropped and the navigation is cancelled all the same.
-        if (auto* opener = app.service_as<runtime::Opener>("opener"))
+        if (auto* opener = app.service_as<runtime::opener::OpenerService>())
             (void)opener->open_url(text);
         return runtime::NavigationDecision::Cancel;
     };

@@ -1,6 +1,6 @@
-#include "fake_backend.h"
 #include "runtime/app.h"
 #include "runtime/app_core.h"
+#include "runtime/fake_backend.h"
 #include "runtime/service.h"
 #include "runtime/window_builder.h"
 
@@ -13,7 +13,7 @@
 namespace pavo::runtime {
 namespace {
 
-    using testing::FakeBackend;
+    using test::FakeBackend;
 
     std::string describe(WindowEvent const& event)
     {
@@ -133,9 +133,9 @@ namespace {
                 return std::unexpected(window.error());
             EXPECT_EQ(running.window("main"), *window);
             EXPECT_EQ(running.window("other"), nullptr);
-            for (auto const& script : fixture.backend.windows.at(0)->spec.page_scripts)
+            for (auto const& script : fixture.backend.specs.at(0).page_scripts)
                 sources.push_back(script.source);
-            title = fixture.backend.windows.at(0)->spec.title;
+            title = fixture.backend.specs.at(0).title;
             running.quit();
             return {};
         }));
@@ -217,6 +217,13 @@ namespace {
             "^Failed to setup app: error encountered during setup hook: no web view\n");
     }
 
+    // A service type that names itself, as every real service does; none of this
+    // type is registered, though a service of another type has its name.
+    struct Named final : Service {
+        static constexpr std::string_view service_name = "third";
+        std::string_view name() const override { return service_name; }
+    };
+
     TEST(AppCore, ServicesAreFoundByName)
     {
         Fixture fixture;
@@ -224,7 +231,7 @@ namespace {
             EXPECT_NE(running.service("second"), nullptr);
             EXPECT_EQ(running.service("second")->name(), "second");
             EXPECT_EQ(running.service("missing"), nullptr);
-            EXPECT_EQ(running.service_as<RecordingService>("third"), running.service("third"));
+            EXPECT_EQ(running.service_as<Named>(), nullptr) << "the service under that name is of another type";
             running.quit();
             return {};
         }));

@@ -1,7 +1,6 @@
-#include "runtime/app.h"
-#include "runtime/platform.h"
-#include "runtime/services/opener/opener.h"
+#include "runtime/services/opener/opener_service.h"
 #include "shell/navigation_hook.h"
+#include "support/fake_app.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +11,9 @@
 namespace pavo::shell {
 namespace {
 
-    class RecordingPlatform final : public runtime::Platform {
-    public:
-        runtime::Result<void> open_url(std::string const& url) override
-        {
-            opened.push_back(url);
-            if (refuse)
-                return runtime::fail("no handler for this scheme");
-            return {};
-        }
-        std::optional<std::filesystem::path> app_config_dir(std::string_view) const override { return std::nullopt; }
-
-        std::vector<std::string> opened;
-        bool refuse = false;
-    };
-
     // Only what the hook reaches: the "opener" service and, through it, the platform.
-    class OpenerOnlyApp final : public runtime::App {
-    public:
-        OpenerOnlyApp() { (void)m_opener.setup(*this); }
-
-        runtime::Window* window(std::string_view) override { return nullptr; }
-        runtime::Result<runtime::Window*> create_window(runtime::WindowSpec) override { return runtime::fail("no"); }
-        runtime::Service* service(std::string_view name) override { return name == "opener" ? &m_opener : nullptr; }
-        runtime::Platform& platform() override { return m_platform; }
-        config::ShellContext const& context() const override { std::abort(); }
-        void post_to_main(std::function<void()>) override { }
-        void spawn(std::function<void()>) override { }
-        void quit() override { }
-        [[noreturn]] void end_process(int) override { std::abort(); }
-
-        RecordingPlatform m_platform;
-        runtime::Opener m_opener;
+    struct OpenerOnlyApp : test::FakeApp {
+        OpenerOnlyApp() { (void)add_service(std::make_unique<runtime::opener::OpenerService>()).setup(*this); }
     };
 
     struct Case {
@@ -70,7 +40,7 @@ namespace {
         std::vector<std::string> expected;
         if (*c.opened)
             expected.push_back(c.opened);
-        EXPECT_EQ(app.m_platform.opened, expected);
+        EXPECT_EQ(app.fake_platform.opened, expected);
     }
 
     using enum runtime::NavigationDecision;
@@ -94,10 +64,10 @@ namespace {
     TEST(NavigationHookFailure, AHandlerThatFailsStillCancelsTheNavigation)
     {
         OpenerOnlyApp app;
-        app.m_platform.refuse = true;
+        app.fake_platform.handlers = test::Handlers::Refuse;
         auto hook = make_navigation_hook(app, "localhost", "");
         EXPECT_EQ(hook(web::Url::parse("https://example.com/").value()), Cancel);
-        EXPECT_EQ(app.m_platform.opened, std::vector<std::string> { "https://example.com/" });
+        EXPECT_EQ(app.fake_platform.opened, std::vector<std::string> { "https://example.com/" });
     }
 
     TEST(NavigationHookFailure, KeepsItsOwnCopiesOfTheHosts)

@@ -30,7 +30,9 @@ public:
     explicit SingleInstanceService(SecondLaunchCallback callback, SingleInstanceOptions options = {});
     ~SingleInstanceService() override;
 
-    std::string_view name() const override { return "single-instance"; }
+    static constexpr std::string_view service_name = "single-instance";
+
+    std::string_view name() const override { return service_name; }
     Result<void> setup(App& app) override;
     void on_exit(App& app) override;
 

@@ -28,6 +28,7 @@ public:
     explicit WindowStateService(WindowStateOptions options = {});
 
     std::string_view name() const override { return service_name; }
+    std::span<bridge::Command const> commands() const override;
     Result<void> setup(App& app) override;
     void on_window_ready(App& app, Window& window) override;
     void on_window_event(App& app, Window& window, WindowEvent const& event) override;

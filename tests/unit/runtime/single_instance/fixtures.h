@@ -3,6 +3,7 @@
 #include "runtime/services/single_instance/handover.h"
 #include "runtime/services/single_instance/socket_address.h"
 #include "runtime/services/single_instance/unique_fd.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +28,7 @@ namespace pavo::runtime::single_instance::test {
 inline constexpr std::chrono::seconds patience { 30 };
 
 // A private folder for guard sockets, so no test touches a real instance's.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = "/tmp/pavo-si-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(TempDir const&) = delete;
-    TempDir& operator=(TempDir const&) = delete;
-
-    std::string path(std::string const& name) const { return (m_path / name).string(); }
-    std::filesystem::path const& root() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using pavo::test::TempDir;
 
 // Handovers as a listener delivers them, from its thread.
 class Inbox {

@@ -159,7 +159,7 @@ namespace {
         auto listener = listen_at(path, inbox);
         ASSERT_TRUE(listener);
         // Let the other user reach the socket, so that only the peer check stands in the way.
-        ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
 
         int const status = run_as(*user, [&] {

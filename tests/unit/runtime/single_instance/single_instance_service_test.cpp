@@ -2,7 +2,7 @@
 #include "runtime/services/single_instance/probe.h"
 #include "runtime/services/single_instance/process_launch.h"
 #include "runtime/services/single_instance/single_instance_service.h"
-#include "support/recording_app.h"
+#include "support/fake_app.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace pavo::runtime::single_instance {
 namespace {
 
     using namespace test;
-    using pavo::test::RecordingApp;
+    using pavo::test::FakeApp;
 
     // A service whose callback records into an inbox, as the shell's would react.
     SingleInstanceService recording_service(Inbox& inbox, App*& seen_app, std::string address)
@@ -25,8 +25,8 @@ namespace {
 
     TEST(SingleInstanceService, FirstLaunchGuardsTheIdentifiersAddressUntilExit)
     {
-        RecordingApp app;
-        app.shell_context.config.identifier = "pavo-test.single-instance." + std::to_string(::getpid());
+        FakeApp app;
+        app.shell_context->config.identifier = "pavo-test.single-instance." + std::to_string(::getpid());
         auto const path = "/tmp/pavo_test_single_instance_" + std::to_string(::getpid()) + "_si.sock";
         SingleInstanceService service([](App&, Handover const&) {});
 
@@ -45,19 +45,19 @@ namespace {
         TempDir dir;
         Inbox inbox;
         App* seen_app = nullptr;
-        RecordingApp first_app;
+        FakeApp first_app;
         auto const path = dir.path("guard.sock");
         auto first = recording_service(inbox, seen_app, path);
         ASSERT_TRUE(first.setup(first_app));
         ASSERT_TRUE(first.is_listening());
 
-        auto const launch_directory = dir.root() / "Mes documents é";
+        auto const launch_directory = dir.path() / "Mes documents é";
         std::filesystem::create_directory(launch_directory);
         pid_t const second = ::fork();
         if (second == 0) {
             if (::chdir(launch_directory.c_str()) != 0)
                 ::_exit(10);
-            RecordingApp second_app;
+            FakeApp second_app;
             SingleInstanceService service([](App&, Handover const&) { ::_exit(11); }, { .guard_address = path });
             (void)service.setup(second_app);
             ::_exit(12); // setup came back: no handover happened
@@ -81,7 +81,7 @@ namespace {
         TempDir dir;
         Inbox inbox;
         App* seen_app = nullptr;
-        RecordingApp app;
+        FakeApp app;
         auto const path = dir.path("guard.sock");
         make_stale_socket(path);
         auto service = recording_service(inbox, seen_app, path);
@@ -99,7 +99,7 @@ namespace {
         if (!user)
             GTEST_SKIP() << "needs root to act as another user";
         TempDir dir;
-        RecordingApp app;
+        FakeApp app;
         auto const path = dir.path("guard.sock");
         make_stale_socket(path);
         ASSERT_EQ(::lchown(path.c_str(), user->uid, user->gid), 0);
@@ -129,7 +129,7 @@ namespace {
              }) {
             SCOPED_TRACE(static_cast<int>(meanwhile));
             TempDir dir;
-            RecordingApp app;
+            FakeApp app;
             auto const path = dir.path("guard.sock");
             SingleInstanceService service([](App&, Handover const&) {}, { .guard_address = path });
             ASSERT_TRUE(service.setup(app));
@@ -153,7 +153,7 @@ namespace {
 
     TEST(SingleInstanceService, RunsUnguardedWhenTheAddressCannotBeASocket)
     {
-        RecordingApp app;
+        FakeApp app;
         SingleInstanceService service(
             [](App&, Handover const&) {}, { .guard_address = "/tmp/" + std::string(200, 'x') + "_si.sock" });
         ASSERT_TRUE(service.setup(app));

@@ -1,6 +1,6 @@
 #include "runtime/services/window_state/atomic_file.h"
 #include "runtime/services/window_state/state_io.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 namespace pavo::runtime::window_state {
 namespace {
 
-    using testing::entries_in;
-    using testing::read_file;
-    using testing::TempDir;
-    using testing::write_file;
+    using test::entries_in;
+    using test::read_file;
+    using test::TempDir;
+    using test::write_file;
 
     StateMap one_window()
     {

@@ -1,5 +1,5 @@
-#include "fake_window.h"
 #include "runtime/services/window_state/state_store.h"
+#include "support/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace pavo::runtime::window_state {
 namespace {
 
-    using testing::FakeWindow;
+    using test::FakeWindow;
     using Log = std::vector<std::string>;
 
     WindowState saved_state()

@@ -1,62 +1,23 @@
 #include "config/shell_context.h"
-#include "fake_window.h"
-#include "runtime/app.h"
-#include "runtime/platform.h"
 #include "runtime/services/window_state/state_file.h"
 #include "runtime/services/window_state/window_state_service.h"
 #include "runtime/window_builder.h"
-#include "temp_dir.h"
+#include "support/fake_app.h"
+#include "support/fake_window.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <map>
 
 namespace pavo::runtime::window_state {
 namespace {
 
-    using testing::FakeWindow;
-    using testing::read_file;
-    using testing::TempDir;
-    using testing::write_file;
+    using test::FakeWindow;
+    using test::read_file;
+    using test::TempDir;
+    using test::write_file;
 
-    class FakePlatform final : public Platform {
-    public:
-        std::optional<std::filesystem::path> config_home;
-        mutable std::string asked_for;
-
-        Result<void> open_url(std::string const&) override { return {}; }
-        std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override
-        {
-            asked_for = identifier;
-            if (!config_home)
-                return std::nullopt;
-            return *config_home / identifier;
-        }
-    };
-
-    class FakeApp final : public App {
-    public:
-        FakePlatform fake_platform;
-        config::ShellContext shell_context;
-        std::map<std::string, Window*, std::less<>> windows;
-
-        FakeApp() { shell_context.config.identifier = "ai.pavo.desktop"; }
-
-        Window* window(std::string_view label) override
-        {
-            auto const found = windows.find(label);
-            return found == windows.end() ? nullptr : found->second;
-        }
-        Result<Window*> create_window(WindowSpec) override { return fail("no windows here"); }
-        Service* service(std::string_view) override { return nullptr; }
-        Platform& platform() override { return fake_platform; }
-        config::ShellContext const& context() const override { return shell_context; }
-        void post_to_main(std::function<void()> task) override { task(); }
-        void spawn(std::function<void()> task) override { task(); }
-        void quit() override { }
-        [[noreturn]] void end_process(int status) override { std::exit(status); }
-    };
+    using test::FakeApp;
 
     TEST(WindowStateService, LoadsRestoresFollowsAndSavesTheStateFile)
     {
@@ -162,6 +123,45 @@ namespace {
 
         window.failing = { "inner_size" };
         EXPECT_FALSE(service.save_window_state(app, 1));
+    }
+
+    TEST(WindowStateService, TheCommandTableDecodesArgumentsAndCallsThrough)
+    {
+        TempDir home;
+        FakeApp app;
+        app.fake_platform.config_home = home.path();
+        WindowStateService service;
+        ASSERT_TRUE(service.setup(app));
+        auto& window = app.add_window("main");
+        service.on_window_ready(app, window);
+        window.log.clear();
+
+        struct Case {
+            std::string_view command;
+            nlohmann::json payload;
+            Result<nlohmann::json> reply;
+        };
+        for (auto const& c : std::vector<Case> {
+                 { "filename", {}, ".window-state.json" },
+                 { "restore_state", { { "label", "main" }, { "flags", 1 } }, nullptr },
+                 { "restore_state", { { "label", "settings" }, { "flags", 63 } },
+                     fail("Couldn't find window with label: settings") },
+                 { "restore_state", { { "flags", 63 } }, fail("command restore_state missing required key label") },
+                 { "save_window_state", { { "flags", "all" } },
+                     fail("invalid args `flags` for command `save_window_state`: expected an integer from 0 to "
+                          "4294967295, found a string") },
+                 { "save_window_state", { { "flags", 63 } }, nullptr },
+             }) {
+            SCOPED_TRACE(c.command);
+            auto const reply = test::run_command(service, app, c.command, c.payload);
+            ASSERT_EQ(reply.has_value(), c.reply.has_value()) << (reply ? reply->dump() : reply.error().message);
+            if (reply)
+                EXPECT_EQ(*reply, *c.reply);
+            else
+                EXPECT_EQ(reply.error().message, c.reply.error().message);
+        }
+        EXPECT_EQ(window.log, std::vector<std::string> { "size(1280x860)" }) << "the one restore that was asked for";
+        EXPECT_TRUE(std::filesystem::exists(home.path() / "ai.pavo.desktop" / ".window-state.json"));
     }
 
     TEST(WindowStateService, WithoutAConfigurationFolderNothingIsReadOrWritten)

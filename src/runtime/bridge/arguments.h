@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace pavo::runtime::bridge {
+
+// Reads one argument value as T; the error is the reason a page developer
+// reads after "invalid args `<key>` for command `<command>`: ". Defined for
+// std::string, bool, std::uint32_t, std::int64_t, double,
+// std::vector<std::string> and nlohmann::json (any value).
+template<class T> std::expected<T, std::string> decode_argument(nlohmann::json const& value);
+
+template<> std::expected<std::string, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<bool, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<std::uint32_t, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<std::int64_t, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<double, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<std::vector<std::string>, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<nlohmann::json, std::string> decode_argument(nlohmann::json const& value);
+
+} // namespace pavo::runtime::bridge

@@ -1,0 +1,129 @@
+#include "runtime/bridge/dispatcher.h"
+
+#include "config/shell_context.h"
+#include "runtime/app.h"
+#include "runtime/bridge/command.h"
+#include "runtime/bridge/command_name.h"
+#include "runtime/bridge/errors.h"
+#include "runtime/bridge/json_text.h"
+#include "runtime/bridge/origin.h"
+#include "runtime/service.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace pavo::runtime::bridge {
+namespace {
+
+    // Compares in time that depends on the lengths only, so that a page cannot
+    // learn the key a character at a time.
+    bool same_key(std::string_view given, std::string_view expected)
+    {
+        unsigned difference = given.size() == expected.size() ? 0u : 1u;
+        for (std::size_t i = 0; i < given.size(); ++i)
+            difference |= static_cast<unsigned char>(given[i])
+                ^ static_cast<unsigned char>(expected[i % std::max<std::size_t>(expected.size(), 1)]);
+        return difference == 0;
+    }
+
+    // One line, never the key itself: the page that sent it may be hostile, and
+    // standard error ends up in logs.
+    void report_wrong_key(Request const& request)
+    {
+        std::string command = to_json_text(nlohmann::json(request.command));
+        if (command.size() > 200)
+            command = command.substr(0, 200) + "…";
+        std::fprintf(stderr, "pavo-desktop: dropped a bridge call with a wrong invoke key: %s from %s\n",
+            command.c_str(), request.origin.origin().c_str());
+    }
+
+    Response to_response(Reply reply)
+    {
+        if (!reply)
+            return Response::error(std::move(reply.error().message));
+        return Response::ok(std::move(*reply));
+    }
+
+    Command const* find_command(std::span<Command const> table, std::string_view name)
+    {
+        auto const found = std::ranges::lower_bound(table, name, {}, &Command::name);
+        return found != table.end() && found->name == name ? &*found : nullptr;
+    }
+
+    // The call, routed: what a worker needs to run it and send the reply.
+    struct Routed {
+        Request request;
+        ReplyTo reply;
+        Service& service;
+        Command const& command;
+    };
+
+} // namespace
+
+Dispatcher::Dispatcher(App& app, std::string invoke_key)
+    : m_app(app)
+    , m_invoke_key(std::move(invoke_key))
+{
+}
+
+bool Dispatcher::key_matches(std::string_view key) const
+{
+    return same_key(key, m_invoke_key);
+}
+
+void Dispatcher::bridge_request(Request request, ReplyTo reply)
+{
+    if (!key_matches(request.invoke_key)) {
+        report_wrong_key(request);
+        return;
+    }
+
+    CommandName const name = parse_command_name(request.command);
+    OriginKind const kind = origin_kind(request.origin);
+    auto const* service_command = std::get_if<ServiceCommand>(&name);
+
+    // Only an application command from the shell's own pages skips the table:
+    // the application has no permission manifest of its own.
+    if (service_command != nullptr || kind == OriginKind::Remote) {
+        auto const page = kind == OriginKind::Remote ? config::CallingPage { config::RemotePage { request.origin } }
+                                                     : config::CallingPage { config::LocalPage {} };
+        auto const grants = m_app.context().permission_table.check_command(
+            request.command, request.window_label, request.webview_label, page);
+        if (!grants) {
+            reply.send(Response::error(errors::not_allowed_by_acl(request.command)));
+            return;
+        }
+    }
+
+    if (service_command == nullptr) {
+        reply.send(Response::error(errors::command_not_found(std::get<AppCommand>(name).name)));
+        return;
+    }
+    Service* service = m_app.service(service_command->service);
+    if (service == nullptr) {
+        reply.send(Response::error(errors::plugin_not_found(service_command->service)));
+        return;
+    }
+    Command const* command = find_command(service->commands(), service_command->command);
+    if (command == nullptr) {
+        reply.send(Response::error(errors::command_not_found(service_command->command)));
+        return;
+    }
+
+    if (command->runs_on == RunsOn::MainThread) {
+        Call const call(m_app, request, command->name, m_app.window(request.window_label));
+        reply.send(to_response(command->run(*service, call)));
+        return;
+    }
+
+    // std::function needs a copyable task; the routed call travels behind a pointer.
+    auto routed = std::make_shared<Routed>(std::move(request), std::move(reply), *service, *command);
+    m_app.spawn([&app = m_app, routed] {
+        Call const call(app, routed->request, routed->command.name, nullptr);
+        auto response = std::make_shared<Response>(to_response(routed->command.run(routed->service, call)));
+        app.post_to_main([routed, response] { routed->reply.send(std::move(*response)); });
+    });
+}
+
+} // namespace pavo::runtime::bridge

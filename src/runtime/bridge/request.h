@@ -1,0 +1,66 @@
+#pragma once
+
+#include "web/url.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace pavo::runtime::bridge {
+
+// The names the page script and the native side agree on.
+namespace header {
+    inline constexpr std::string_view callback = "Pavo-Callback";
+    inline constexpr std::string_view error = "Pavo-Error";
+    inline constexpr std::string_view invoke_key = "Pavo-Invoke-Key";
+    inline constexpr std::string_view response = "Pavo-Response";
+    inline constexpr std::string_view origin = "Origin";
+    inline constexpr std::string_view content_type = "Content-Type";
+    inline constexpr std::string_view content_length = "Content-Length";
+} // namespace header
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A command's arguments: a JSON value (an object keyed by argument name, for
+// service commands) or raw bytes.
+using Payload = std::variant<nlohmann::json, Bytes>;
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+// A request header as the transport hands it over: views valid for the call.
+struct HeaderView {
+    std::string_view name;
+    std::string_view value;
+};
+
+// Where a call comes from, as the web view knows it.
+struct Caller {
+    std::string_view window_label;
+    std::string_view webview_label;
+    // The address the web view shows now; the message path's origin.
+    std::string_view page_url;
+};
+
+// One bridge call, decoded from either path.
+struct Request {
+    std::string command;
+    std::uint32_t callback;
+    std::uint32_t error;
+    Payload payload;
+    std::string invoke_key;
+    // The calling page, parsed once: the permission check matches it.
+    web::Url origin;
+    std::string window_label;
+    std::string webview_label;
+    // The request's other headers (the caller's own among them), in order.
+    std::vector<Header> headers;
+};
+
+} // namespace pavo::runtime::bridge

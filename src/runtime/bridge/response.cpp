@@ -1,0 +1,78 @@
+#include "runtime/bridge/response.h"
+
+#include "runtime/bridge/json_text.h"
+
+namespace pavo::runtime::bridge {
+namespace {
+
+    // The page reads the outcome header across origins only when it is exposed.
+    void add_cross_origin(HttpReply& reply)
+    {
+        reply.headers.emplace_back("Access-Control-Allow-Origin", "*");
+        reply.headers.emplace_back("Access-Control-Expose-Headers", std::string(header::response));
+    }
+
+    // The bridge object is a non-writable global: a page cannot put another
+    // function in the place these scripts call.
+    constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
+
+} // namespace
+
+HttpReply http_reply(Response const& response)
+{
+    HttpReply reply { 200, {}, {} };
+    reply.headers.emplace_back(header::response, response.outcome == Outcome::Ok ? "ok" : "error");
+    add_cross_origin(reply);
+    if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
+        reply.headers.emplace_back(header::content_type, "application/octet-stream");
+        reply.body.assign(bytes->begin(), bytes->end());
+        return reply;
+    }
+    auto const& value = std::get<nlohmann::json>(response.value);
+    if (response.outcome == Outcome::Error && value.is_string()) {
+        reply.headers.emplace_back(header::content_type, "text/plain");
+        reply.body = value.get<std::string>();
+        return reply;
+    }
+    reply.headers.emplace_back(header::content_type, "application/json");
+    reply.body = to_json_text(value);
+    return reply;
+}
+
+HttpReply http_reply(int status, std::string_view text)
+{
+    HttpReply reply { status, {}, std::string(text) };
+    reply.headers.emplace_back(header::response, "error");
+    add_cross_origin(reply);
+    reply.headers.emplace_back(header::content_type, "text/plain");
+    return reply;
+}
+
+HttpReply preflight_reply()
+{
+    HttpReply reply { 200, {}, {} };
+    add_cross_origin(reply);
+    reply.headers.emplace_back("Access-Control-Allow-Methods", "POST, OPTIONS");
+    reply.headers.emplace_back("Access-Control-Allow-Headers", "*");
+    return reply;
+}
+
+std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response)
+{
+    std::string script(run_callback);
+    script.append(std::to_string(response.outcome == Outcome::Ok ? callback : error));
+    script.append(", ");
+    if (auto const* bytes = std::get_if<Bytes>(&response.value))
+        script.append(to_json_text(nlohmann::json(*bytes)));
+    else
+        script.append(to_json_text(std::get<nlohmann::json>(response.value)));
+    script.append(");");
+    return script;
+}
+
+std::string console_error_script(std::string_view text)
+{
+    return "console.error(" + to_json_text(nlohmann::json(std::string(text))) + ");";
+}
+
+} // namespace pavo::runtime::bridge

@@ -1,0 +1,150 @@
+// The page bridge object, `window.__PAVO_INTERNALS__`, and the marker
+// `window.isPavo`. Runs first at the start of every document of the main frame;
+// the transport script, which runs next, installs the function that sends.
+(function () {
+  "use strict";
+
+  if (Object.prototype.hasOwnProperty.call(window, "__PAVO_INTERNALS__")) {
+    return;
+  }
+
+  // This run's key. It lives in this closure only: no property holds it and no
+  // function the page can reach has it in its source text.
+  const INVOKE_KEY = /*INVOKE_KEY*/ "";
+
+  // Taken before any script of the page runs, so that a page replacing them
+  // later cannot see the calls go by.
+  const randomValues = window.crypto.getRandomValues.bind(window.crypto);
+  const warn = console.warn.bind(console);
+  const setTimeoutOf = window.setTimeout.bind(window);
+  const defineProperty = Object.defineProperty;
+  const freeze = Object.freeze;
+
+  const callbacks = new Map();
+
+  function newCallbackId() {
+    const id = new Uint32Array(1);
+    do {
+      randomValues(id);
+    } while (callbacks.has(id[0]));
+    return id[0];
+  }
+
+  function transformCallback(callback, once) {
+    const id = newCallbackId();
+    callbacks.set(id, function (data) {
+      if (once) {
+        callbacks.delete(id);
+      }
+      return callback && callback(data);
+    });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, data) {
+    const callback = callbacks.get(id);
+    if (!callback) {
+      warn("[Pavo] no callback " + id + " in this document: the reply came for a page that is gone");
+      return;
+    }
+    callback(data);
+  }
+
+  let transport = null;
+  const queued = [];
+
+  // Sends queued calls in order once the transport exists, looking every 50 ms.
+  function drainWhenReady() {
+    if (!transport) {
+      setTimeoutOf(drainWhenReady, 50);
+      return;
+    }
+    while (queued.length > 0) {
+      transport(queued.shift());
+    }
+  }
+
+  function invoke(cmd, payload, options) {
+    if (payload === undefined) {
+      payload = {};
+    }
+    return new Promise(function (resolve, reject) {
+      let errorId = 0;
+      const callbackId = transformCallback(function (result) {
+        unregisterCallback(errorId);
+        resolve(result);
+      }, true);
+      errorId = transformCallback(function (error) {
+        unregisterCallback(callbackId);
+        reject(error);
+      }, true);
+      const message = {
+        cmd: cmd,
+        callback: callbackId,
+        error: errorId,
+        payload: payload,
+        options: options,
+        invokeKey: INVOKE_KEY
+      };
+      if (transport) {
+        transport(message);
+        return;
+      }
+      if (queued.push(message) === 1) {
+        drainWhenReady();
+      }
+    });
+  }
+
+  function convertFileSrc(filePath, protocol) {
+    if (protocol === undefined) {
+      protocol = "asset";
+    }
+    return protocol + "://localhost/" + encodeURIComponent(filePath);
+  }
+
+  const bridge = {
+    invoke: invoke,
+    transformCallback: transformCallback,
+    unregisterCallback: unregisterCallback,
+    runCallback: runCallback,
+    convertFileSrc: convertFileSrc,
+    plugins: {},
+    // The shell has one window, "main", whose web view has the same label.
+    metadata: freeze({
+      currentWindow: freeze({ label: "main" }),
+      currentWebview: freeze({ label: "main" })
+    })
+  };
+  // The transport script installs `ipc` once; later assignments are ignored.
+  defineProperty(bridge, "ipc", {
+    get: function () {
+      return transport;
+    },
+    set: function (send) {
+      if (!transport && typeof send === "function") {
+        transport = send;
+      }
+    },
+    enumerable: true,
+    configurable: false
+  });
+  freeze(bridge);
+
+  defineProperty(window, "__PAVO_INTERNALS__", {
+    value: bridge,
+    enumerable: false,
+    writable: false,
+    configurable: false
+  });
+  defineProperty(window, "isPavo", {
+    value: true,
+    enumerable: false,
+    writable: false,
+    configurable: false
+  });
+})();

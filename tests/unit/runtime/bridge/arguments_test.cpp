@@ -1,0 +1,58 @@
+#include "runtime/bridge/arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace pavo::runtime::bridge {
+namespace {
+
+    // Each type's edges, as parsed from a page's text and as built in code
+    // (which holds non-negative integers as signed).
+    template<class T> std::string error_of(std::expected<T, std::string> const& decoded)
+    {
+        return decoded ? std::string() : decoded.error();
+    }
+
+    TEST(Arguments, IntegersAreTakenByValueNotByHowTheyAreStored)
+    {
+        auto const parsed = [](char const* text) { return nlohmann::json::parse(text); };
+        EXPECT_EQ(decode_argument<std::uint32_t>(parsed("4294967295")).value(), 4294967295u);
+        EXPECT_EQ(decode_argument<std::uint32_t>(nlohmann::json(7)).value(), 7u);
+        EXPECT_EQ(decode_argument<std::int64_t>(parsed("-9223372036854775808")).value(), INT64_MIN);
+        EXPECT_EQ(decode_argument<std::int64_t>(parsed("9223372036854775807")).value(), INT64_MAX);
+        EXPECT_EQ(decode_argument<double>(parsed("1")).value(), 1.0);
+
+        struct Case {
+            char const* text;
+            std::string uint32_error;
+            std::string int64_error;
+        };
+        for (auto const& c : {
+                 Case { "4294967296", "expected an integer from 0 to 4294967295, found the integer 4294967296", "" },
+                 Case { "-1", "expected an integer from 0 to 4294967295, found the integer -1", "" },
+                 Case { "18446744073709551615",
+                     "expected an integer from 0 to 4294967295, found the integer 18446744073709551615",
+                     "expected a 64-bit integer, found the integer 18446744073709551615" },
+                 Case { "1.5", "expected an integer from 0 to 4294967295, found the number 1.5",
+                     "expected a 64-bit integer, found the number 1.5" },
+                 Case { "\"3\"", "expected an integer from 0 to 4294967295, found a string",
+                     "expected a 64-bit integer, found a string" },
+             }) {
+            SCOPED_TRACE(c.text);
+            auto const value = nlohmann::json::parse(c.text);
+            EXPECT_EQ(error_of(decode_argument<std::uint32_t>(value)), c.uint32_error);
+            EXPECT_EQ(error_of(decode_argument<std::int64_t>(value)), c.int64_error);
+        }
+    }
+
+    TEST(Arguments, ListsOfTextAreCheckedItemByItem)
+    {
+        EXPECT_EQ(decode_argument<std::vector<std::string>>(nlohmann::json { "a", "b" }).value(),
+            (std::vector<std::string> { "a", "b" }));
+        EXPECT_EQ(decode_argument<std::vector<std::string>>(nlohmann::json { "a", 1 }).error(),
+            "expected an array of strings, found the integer 1");
+        EXPECT_EQ(decode_argument<std::vector<std::string>>(nlohmann::json("a")).error(),
+            "expected an array of strings, found a string");
+    }
+
+} // namespace
+} // namespace pavo::runtime::bridge

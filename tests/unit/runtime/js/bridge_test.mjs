@@ -1,0 +1,263 @@
+// Runs the bridge's page scripts (bridge object, transport, core page API) in a
+// fresh JavaScript context, as a page would get them, with the platform below
+// them faked: `fetch` on the ipc scheme and the web view's message channel.
+// Usage: node <this> <folder of bridge.js, transport.js and core_api.js>.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import vm from 'node:vm';
+
+const folder = process.argv[2];
+const KEY = 'k3Y.0123456789abcdef';
+const bridgeSource = readFileSync(join(folder, 'bridge.js'), 'utf8').replace('/*INVOKE_KEY*/ ""', JSON.stringify(KEY));
+const transportSource = readFileSync(join(folder, 'transport.js'), 'utf8');
+const coreSource = readFileSync(join(folder, 'core_api.js'), 'utf8');
+
+// A reply as the native side sends it.
+function reply(outcome, contentType, body, status = 200) {
+  const headers = { 'Content-Type': contentType };
+  if (outcome) headers['Pavo-Response'] = outcome;
+  return new Response(body, { status, headers });
+}
+
+// A page: its global, what it sent, and the answers the fake native side gives.
+function page({ answer = () => reply('ok', 'application/json', 'null'), withTransport = true, channel = true } = {}) {
+  const sent = [];
+  const posted = [];
+  const warnings = [];
+  const timers = [];
+  const sandbox = {
+    console: { warn: (text) => warnings.push(String(text)), error: () => {}, log: () => {} },
+    crypto: globalThis.crypto,
+    Headers,
+    Response,
+    setTimeout: (fn) => timers.push(fn),
+    fetch: async (url, init) => {
+      sent.push({ url, init });
+      return answer(url, init);
+    },
+  };
+  if (channel) {
+    sandbox.webkit = { messageHandlers: { ipc: { postMessage: (text) => posted.push(JSON.parse(text)) } } };
+  }
+  const context = vm.createContext(sandbox);
+  vm.runInContext('var window = globalThis;', context);
+  vm.runInContext(bridgeSource, context);
+  if (withTransport) vm.runInContext(transportSource, context);
+  vm.runInContext(coreSource, context);
+  const run = (code) => vm.runInContext(code, context);
+  const tick = () => timers.splice(0).forEach((fn) => fn());
+  return { window: context, run, sent, posted, warnings, tick, install: () => vm.runInContext(transportSource, context) };
+}
+
+// Values made inside the page belong to its realm; compare their JSON form.
+const plain = (value) => JSON.parse(JSON.stringify(value));
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+test('the three globals are there and can be neither replaced nor redefined nor listed', () => {
+  const { run } = page();
+  assert.equal(run('window.isPavo'), true);
+  for (const name of ['isPavo', '__PAVO_INTERNALS__', '__PAVO__']) {
+    const descriptor = run(`Object.getOwnPropertyDescriptor(window, ${JSON.stringify(name)})`);
+    assert.deepEqual([descriptor.enumerable, descriptor.writable, descriptor.configurable], [false, false, false], name);
+    assert.equal(run(`Object.keys(window).includes(${JSON.stringify(name)})`), false, name);
+    assert.throws(() => run(`"use strict"; window.${name} = {};`), /read only|Cannot assign/, name);
+    assert.throws(() => run(`Object.defineProperty(window, ${JSON.stringify(name)}, { value: 1 })`), /redefine/, name);
+  }
+  assert.equal(run('Object.isFrozen(window.__PAVO_INTERNALS__)'), true);
+  assert.deepEqual(plain(run('window.__PAVO_INTERNALS__.metadata')),
+    { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } });
+  assert.equal(run('Object.keys(window.__PAVO_INTERNALS__.plugins).length'), 0);
+  // Running the scripts again in the same document changes nothing.
+  run(bridgeSource);
+  run(coreSource);
+});
+
+test('the key is nowhere the page can look, yet every call carries it', async () => {
+  const { run, sent } = page();
+  const visible = run(`(() => {
+    const b = window.__PAVO_INTERNALS__;
+    const texts = [JSON.stringify(b), JSON.stringify(window.__PAVO__)];
+    for (const o of [b, window.__PAVO__.core, window.__PAVO__.app]) {
+      for (const v of Object.values(o)) if (typeof v === 'function') texts.push(Function.prototype.toString.call(v));
+    }
+    texts.push(Function.prototype.toString.call(Object.getOwnPropertyDescriptor(b, 'ipc').set));
+    texts.push(Function.prototype.toString.call(b.ipc));
+    try { b.runCallback(); b.invoke(); } catch (e) { texts.push(String(e.stack)); }
+    return texts.join('\\n');
+  })()`);
+  assert.equal(visible.includes(KEY), false);
+  await run('window.__PAVO_INTERNALS__.invoke("plugin:app|name")');
+  assert.equal(sent[0].init.headers['Pavo-Invoke-Key'], KEY);
+});
+
+test('the protocol path posts to the ipc scheme and settles by the outcome header', async () => {
+  const answers = [
+    reply('ok', 'application/json', '{"name":"Pavo"}'),
+    reply('error', 'text/plain', 'Command plugin:app|name not allowed by ACL'),
+    reply(null, 'text/plain', 'missing Origin header', 500),
+    reply('ok', 'application/octet-stream', new Uint8Array([1, 2, 3])),
+    reply('ok', 'application/json', '{not json'),
+  ];
+  const { run, sent, warnings } = page({ answer: () => answers.shift() });
+  const outcomes = await run(`Promise.allSettled([
+    window.__PAVO_INTERNALS__.invoke("plugin:app|name", { a: 1 }, { headers: { "X-Caller": "one", "pavo-callback": "1" } }),
+    window.__PAVO_INTERNALS__.invoke("plugin:app|name"),
+    window.__PAVO_INTERNALS__.invoke("x"),
+    window.__PAVO_INTERNALS__.invoke("x"),
+    window.__PAVO_INTERNALS__.invoke("x"),
+  ])`);
+  assert.deepEqual(plain(outcomes[0]), { status: 'fulfilled', value: { name: 'Pavo' } });
+  assert.deepEqual(plain(outcomes[1]), { status: 'rejected', reason: 'Command plugin:app|name not allowed by ACL' });
+  assert.deepEqual(plain(outcomes[2]), { status: 'rejected', reason: 'missing Origin header' });
+  assert.equal(outcomes[3].value.constructor.name, 'ArrayBuffer');
+  assert.deepEqual([...new Uint8Array(outcomes[3].value)], [1, 2, 3]);
+  assert.equal(outcomes[4].status, 'rejected', 'an unreadable reply still settles');
+
+  const first = sent[0];
+  assert.equal(first.url, 'ipc://localhost/plugin%3Aapp%7Cname');
+  assert.equal(first.init.method, 'POST');
+  assert.equal(first.init.body, '{"a":1}');
+  assert.equal(first.init.headers['Content-Type'], 'application/json');
+  assert.match(first.init.headers['Pavo-Callback'], /^\d+$/);
+  assert.match(first.init.headers['Pavo-Error'], /^\d+$/);
+  assert.notEqual(first.init.headers['Pavo-Callback'], first.init.headers['Pavo-Error']);
+  assert.equal(first.init.headers['X-Caller'], 'one');
+  assert.equal(first.init.headers['pavo-callback'], undefined, 'the caller cannot set the bridge\'s own headers');
+  assert.equal(sent[1].init.body, '{}', 'no payload is an empty object');
+  assert.deepEqual(warnings, []);
+});
+
+test('payloads: bytes for buffers, views and arrays; JSON with the replacer otherwise', async () => {
+  const { run, sent } = page();
+  const cases = [
+    ['new Uint8Array([1, 2, 3]).buffer', { bytes: [1, 2, 3] }],
+    ['new Uint8Array([9, 1, 2, 3, 9]).subarray(1, 4)', { bytes: [1, 2, 3] }],
+    ['new Uint16Array([258])', { bytes: [2, 1] }],
+    ['[1, 2, 300]', { bytes: [1, 2, 44] }],
+    ['({ m: new Map([["a", 1]]), u: new Uint8Array([5]), b: new Uint8Array([6]).buffer })', { json: '{"m":{"a":1},"u":[5],"b":[6]}' }],
+    ['({ c: { __PAVO_TO_IPC_KEY__() { return "__CHANNEL__:7"; } } })', { json: '{"c":"__CHANNEL__:7"}' }],
+    ['({ c: new window.__PAVO__.core.Channel() })', { json: /^\{"c":"__CHANNEL__:\d+"\}$/ }],
+    ['"text"', { json: '"text"' }],
+    ['null', { json: 'null' }],
+  ];
+  for (const [payload] of cases) {
+    await run(`window.__PAVO_INTERNALS__.invoke("c", ${payload})`);
+  }
+  cases.forEach(([payload, expected], i) => {
+    const { body, headers } = sent[i].init;
+    if (expected.bytes) {
+      assert.equal(headers['Content-Type'], 'application/octet-stream', payload);
+      assert.ok(body instanceof Uint8Array || ArrayBuffer.isView(body), payload);
+      assert.deepEqual([...body], expected.bytes, payload);
+    } else {
+      assert.equal(headers['Content-Type'], 'application/json', payload);
+      if (expected.json instanceof RegExp) assert.match(body, expected.json, payload);
+      else assert.equal(body, expected.json, payload);
+    }
+  });
+});
+
+test('after the first network failure one warning, the same call resent by message, and no more fetches', async () => {
+  const { run, sent, posted, warnings } = page({ answer: () => Promise.reject(new TypeError('Load failed')) });
+  const calls = run(`[
+    window.__PAVO_INTERNALS__.invoke("plugin:app|name", { a: 1 }, { headers: new Headers({ "X-Caller": "one" }) }),
+    window.__PAVO_INTERNALS__.invoke("raw", [7, 8]),
+  ]`);
+  await settle();
+  assert.equal(sent.length, 2);
+  assert.equal(warnings.length, 1);
+  assert.match(warnings[0], /message channel/);
+  assert.equal(posted.length, 2);
+  const [json, bytes] = posted;
+  assert.deepEqual(Object.keys(json).sort(), ['callback', 'cmd', 'error', 'invokeKey', 'options', 'payload', 'payloadKind']);
+  assert.equal(json.cmd, 'plugin:app|name');
+  assert.deepEqual(json.payload, { a: 1 });
+  assert.equal(json.payloadKind, 'json');
+  assert.equal(json.invokeKey, KEY);
+  assert.deepEqual(json.options, { headers: { 'x-caller': 'one' }, customProtocolIpcBlocked: true });
+  assert.equal(String(json.callback), sent[0].init.headers['Pavo-Callback'], 'the same call, resent');
+  assert.deepEqual([bytes.payload, bytes.payloadKind], [[7, 8], 'bytes']);
+
+  // The native side answers by running the reply script in the page.
+  run(`window.__PAVO_INTERNALS__.runCallback(${json.callback}, "Pavo")`);
+  run(`window.__PAVO_INTERNALS__.runCallback(${bytes.error}, "Command raw not found")`);
+  assert.equal(await calls[0], 'Pavo');
+  await assert.rejects(calls[1], (reason) => reason === 'Command raw not found');
+
+  run('window.__PAVO_INTERNALS__.invoke("later")'); // answered by a reply script, which this test never runs
+  await settle();
+  assert.equal(sent.length, 2, 'the rest of the document uses the message path');
+  assert.equal(posted.length, 3);
+  assert.equal(warnings.length, 1);
+});
+
+test('without a message channel a blocked call still settles, as an error', async () => {
+  const { run } = page({ answer: () => Promise.reject(new TypeError('blocked')), channel: false });
+  await assert.rejects(run('window.__PAVO_INTERNALS__.invoke("x")'), (reason) => /no message channel/.test(reason));
+});
+
+test('calls made before the transport exists wait, then go in order', async () => {
+  const { run, sent, tick, install } = page({ withTransport: false });
+  const first = run('window.__PAVO_INTERNALS__.invoke("first")');
+  const second = run('window.__PAVO_INTERNALS__.invoke("second")');
+  tick();
+  assert.equal(sent.length, 0);
+  install();
+  tick();
+  await Promise.all([first, second]);
+  assert.deepEqual(sent.map((s) => s.url), ['ipc://localhost/first', 'ipc://localhost/second']);
+  // A second installation is ignored: the transport is set once per document.
+  run('window.__PAVO_INTERNALS__.ipc = function () { throw new Error("hijacked"); }');
+  await run('window.__PAVO_INTERNALS__.invoke("third")');
+  assert.equal(sent.length, 3);
+});
+
+test('the callback registry: one-shot entries go after one run, unknown ones only warn', () => {
+  const { run, warnings } = page();
+  const seen = run(`(() => {
+    const b = window.__PAVO_INTERNALS__;
+    const seen = [];
+    const once = b.transformCallback((v) => seen.push("once " + v), true);
+    const kept = b.transformCallback((v) => seen.push("kept " + v), false);
+    b.runCallback(once, 1); b.runCallback(once, 2);
+    b.runCallback(kept, 1); b.runCallback(kept, 2);
+    b.unregisterCallback(kept); b.runCallback(kept, 3);
+    return seen;
+  })()`);
+  assert.deepEqual([...seen], ['once 1', 'kept 1', 'kept 2']);
+  assert.equal(warnings.length, 2);
+  assert.equal(run('window.__PAVO_INTERNALS__.convertFileSrc("/a b/é.png")'), 'asset://localhost/%2Fa%20b%2F%C3%A9.png');
+  assert.equal(run('window.__PAVO_INTERNALS__.convertFileSrc("x", "pavo")'), 'pavo://localhost/x');
+});
+
+test('a channel delivers its messages in order and stops at its end', () => {
+  const { run, warnings } = page();
+  const seen = run(`(() => {
+    const seen = [];
+    const channel = new window.__PAVO__.core.Channel((m) => seen.push(m));
+    const send = (d) => window.__PAVO_INTERNALS__.runCallback(channel.id, d);
+    send({ index: 1, message: "b" });
+    send({ index: 0, message: "a" });
+    send({ index: 3, end: true });
+    send({ index: 2, message: "c" });
+    send({ index: 4, message: "after the end" });
+    return seen;
+  })()`);
+  assert.deepEqual([...seen], ['a', 'b', 'c']);
+  assert.equal(warnings.length, 1, 'the callback is gone after the end');
+});
+
+test('the app member sends its commands', async () => {
+  const { run, sent } = page();
+  const names = ['getName', 'getVersion', 'getIdentifier', 'getShellVersion', 'getBundleType', 'supportsMultipleWindows'];
+  for (const name of names) await run(`window.__PAVO__.app.${name}()`);
+  assert.deepEqual(sent.map((s) => decodeURIComponent(s.url.slice('ipc://localhost/'.length))), [
+    'plugin:app|name', 'plugin:app|version', 'plugin:app|identifier', 'plugin:app|shell_version',
+    'plugin:app|bundle_type', 'plugin:app|supports_multiple_windows',
+  ]);
+  assert.equal(run('window.__PAVO__.core.isPavo()'), true);
+  assert.throws(() => run('"use strict"; window.__PAVO__.core = null;'), /read only/);
+});

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "runtime/platform.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pavo::test {
+
+enum class Handlers { Accept, Refuse };
+
+// The system as a test sets it up: URLs handed out are recorded, and the
+// configuration home is wherever the test points it (none by default).
+class FakePlatform final : public runtime::Platform {
+public:
+    std::vector<std::string> opened;
+    Handlers handlers = Handlers::Accept;
+    std::optional<std::filesystem::path> config_home;
+    mutable std::string asked_for;
+
+    runtime::Result<void> open_url(std::string const& url) override
+    {
+        opened.push_back(url);
+        if (handlers == Handlers::Refuse)
+            return runtime::fail("no handler for this scheme");
+        return {};
+    }
+
+    std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override
+    {
+        asked_for = identifier;
+        if (!config_home)
+            return std::nullopt;
+        return *config_home / identifier;
+    }
+};
+
+} // namespace pavo::test

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "runtime/backend.h"
+#include "runtime/window.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pavo::test {
+
+// A window that answers queries from its fields, writes every request into a
+// log, and fails any operation named in `failing`. Hooks let a test deliver
+// the events a real toolkit would send while a request is carried out.
+class FakeWindow final : public runtime::Window {
+public:
+    explicit FakeWindow(std::string label = "main", runtime::WindowEventSink* sink = nullptr)
+        : m_label(std::move(label))
+        , m_sink(sink)
+    {
+    }
+
+    std::vector<std::string> log;
+    std::set<std::string> failing;
+
+    bool maximized = false;
+    bool minimized = false;
+    bool fullscreen = false;
+    bool decorated = true;
+    bool resizable = true;
+    bool visible = false;
+    runtime::PhysicalSize size { 1280, 860 };
+    runtime::PhysicalPosition position { 40, 30 };
+    std::vector<runtime::Monitor> monitors { runtime::Monitor { "screen", { 0, 0 }, { 1920, 1080 }, 1.0 } };
+    std::string title_text = "Pavo";
+    std::string url;
+    // What was run in the page, in order.
+    std::vector<std::string> scripts;
+
+    std::function<void(runtime::PhysicalPosition)> on_set_position;
+    std::function<void(runtime::PhysicalSize)> on_set_size;
+
+    std::string const& label() const override { return m_label; }
+
+    runtime::Result<void> show() override { return request("show"); }
+    runtime::Result<void> set_focus() override { return request("set_focus"); }
+    runtime::Result<void> unminimize() override { return request("unminimize"); }
+    runtime::Result<void> maximize() override { return request("maximize"); }
+    runtime::Result<void> set_decorations(runtime::Decorations d) override
+    {
+        return request(d == runtime::Decorations::Shown ? "decorations(shown)" : "decorations(hidden)");
+    }
+    runtime::Result<void> set_fullscreen(runtime::FullScreen f) override
+    {
+        return request(f == runtime::FullScreen::On ? "fullscreen(on)" : "fullscreen(off)");
+    }
+    runtime::Result<void> set_outer_position(runtime::PhysicalPosition p) override
+    {
+        auto r = request("position(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+        if (r && on_set_position)
+            on_set_position(p);
+        return r;
+    }
+    runtime::Result<void> set_inner_size(runtime::PhysicalSize s) override
+    {
+        auto r = request("size(" + std::to_string(s.width) + "x" + std::to_string(s.height) + ")");
+        if (r && on_set_size)
+            on_set_size(s);
+        return r;
+    }
+
+    runtime::Result<bool> is_maximized() const override { return query("is_maximized", maximized); }
+    runtime::Result<bool> is_minimized() const override { return query("is_minimized", minimized); }
+    runtime::Result<bool> is_fullscreen() const override { return query("is_fullscreen", fullscreen); }
+    runtime::Result<bool> is_decorated() const override { return query("is_decorated", decorated); }
+    runtime::Result<bool> is_resizable() const override { return query("is_resizable", resizable); }
+    runtime::Result<bool> is_visible() const override { return query("is_visible", visible); }
+    runtime::Result<runtime::PhysicalSize> inner_size() const override { return query("inner_size", size); }
+    runtime::Result<runtime::PhysicalPosition> outer_position() const override
+    {
+        return query("outer_position", position);
+    }
+    runtime::Result<double> scale_factor() const override { return query("scale_factor", 1.0); }
+    runtime::Result<std::vector<runtime::Monitor>> available_monitors() const override
+    {
+        return query("available_monitors", monitors);
+    }
+
+    std::string title() const override { return title_text; }
+    std::string current_url() const override { return url; }
+    void evaluate_script(std::string source) override { scripts.push_back(std::move(source)); }
+    void close() override
+    {
+        log.push_back("close");
+        if (m_sink)
+            m_sink->window_event(*this, runtime::WindowCloseRequested {});
+    }
+
+    // What the native window does when the user closes it.
+    void user_closes()
+    {
+        if (!m_sink)
+            return;
+        m_sink->window_event(*this, runtime::WindowCloseRequested {});
+        m_sink->window_event(*this, runtime::WindowDestroyed {});
+    }
+
+private:
+    std::string m_label;
+    runtime::WindowEventSink* m_sink;
+
+    runtime::Result<void> request(std::string entry)
+    {
+        bool const fails = failing.contains(entry.substr(0, entry.find('(')));
+        log.push_back(fails ? entry + " failed" : entry);
+        if (fails)
+            return runtime::fail(entry + " failed");
+        return {};
+    }
+
+    template<class T> runtime::Result<T> query(std::string const& name, T value) const
+    {
+        if (failing.contains(name))
+            return runtime::fail(name + " failed");
+        return value;
+    }
+};
+
+} // namespace pavo::test

@@ -1,7 +1,9 @@
 #include "runtime/app_core.h"
 
 #include "base/fatal.h"
+#include "config/shell_context.h"
 #include "runtime/app.h"
+#include "runtime/bridge/dispatcher.h"
 #include "runtime/service.h"
 #include "runtime/window.h"
 #include "runtime/worker_pool.h"
@@ -20,6 +22,7 @@ namespace {
         explicit AppCore(AppParts parts)
             : m_parts(std::move(parts))
             , m_workers(WorkerPool::default_thread_count())
+            , m_dispatcher(*this, m_parts.invoke_key)
         {
         }
 
@@ -36,7 +39,10 @@ namespace {
                 if (auto started = service->setup(*this); !started)
                     return std::unexpected(started.error());
             }
-            return m_parts.backend->start(m_parts.identity);
+            // The record lives as long as the app, and with it the assets.
+            auto const* assets = m_parts.context ? &m_parts.context->assets : nullptr;
+            return m_parts.backend->start(m_parts.identity,
+                [assets](std::string_view path) { return assets ? assets->get_asset(path) : std::nullopt; });
         }
 
         int run() override
@@ -69,7 +75,7 @@ namespace {
             std::ranges::move(spec.page_scripts, std::back_inserter(scripts));
             spec.page_scripts = std::move(scripts);
 
-            auto created = m_parts.backend->create_window(std::move(spec), *this);
+            auto created = m_parts.backend->create_window(std::move(spec), *this, m_dispatcher);
             if (!created)
                 return std::unexpected(created.error());
             Window* window = created->get();
@@ -145,6 +151,7 @@ namespace {
         std::vector<std::unique_ptr<Window>> m_windows;
         std::vector<std::unique_ptr<Window>> m_closed_windows;
         WorkerPool m_workers;
+        bridge::Dispatcher m_dispatcher;
     };
 
 } // namespace

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "config/icon/icon.h"
+#include "runtime/bridge/bridge_sink.h"
 #include "runtime/page_script.h"
 #include "runtime/result.h"
 #include "runtime/window_builder.h"
 #include "runtime/window_event.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pavo::runtime {
 
@@ -25,6 +29,10 @@ struct AppIdentity {
     std::string identifier;
     std::optional<config::Icon> window_icon = std::nullopt;
 };
+
+// The shell's own pages, served on its own scheme: the file at a path
+// ("/index.html"), or none. Called on the main thread.
+using LocalContent = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
 // Where a native window reports what happens to it. The core turns these into
 // service hooks and into the end of the event loop when the last window goes.
@@ -45,7 +53,7 @@ public:
     virtual ~Backend() = default;
 
     // Opens the display and prepares the web engine; the event loop can run after it.
-    virtual Result<void> start(AppIdentity identity) = 0;
+    virtual Result<void> start(AppIdentity identity, LocalContent content) = 0;
 
     virtual Platform& platform() = 0;
 
@@ -53,8 +61,11 @@ public:
     virtual void post_to_main(std::function<void()> task) = 0;
 
     // WindowSpec::page_scripts is the complete list, in injection order. The
-    // window starts loading its address but is not shown until show().
-    virtual Result<std::unique_ptr<Window>> create_window(WindowSpec spec, WindowEventSink& sink) = 0;
+    // window starts loading its address but is not shown until show(). Every
+    // bridge call of its web view, by either path, goes to `bridge`.
+    virtual Result<std::unique_ptr<Window>> create_window(
+        WindowSpec spec, WindowEventSink& events, bridge::BridgeSink& bridge)
+        = 0;
 
     // Runs the event loop until quit_loop; `on_ready` runs once, from inside the loop.
     virtual void run_loop(std::function<void()> on_ready) = 0;

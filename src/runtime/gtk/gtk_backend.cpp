@@ -2,6 +2,7 @@
 
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gtk_window.h"
+#include "runtime/gtk/schemes.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/gtk/window_icon.h"
 
@@ -62,9 +63,10 @@ GtkBackend::~GtkBackend()
         g_object_unref(m_web_context);
 }
 
-Result<void> GtkBackend::start(AppIdentity identity)
+Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
 {
     m_identity = std::move(identity);
+    m_local_content = std::move(content);
     // On Wayland GTK 3 can neither place a window nor read where it is, so the
     // saved place would be lost at every run: XWayland when there is one, any
     // other backend otherwise.
@@ -80,6 +82,7 @@ Result<void> GtkBackend::start(AppIdentity identity)
     if (!context)
         return std::unexpected(context.error());
     m_web_context = *context;
+    register_schemes(m_web_context, &m_local_content);
     m_downloads = std::make_unique<DownloadSaver>(m_web_context);
     return {};
 }
@@ -90,11 +93,12 @@ void GtkBackend::post_to_main(std::function<void()> task)
         [](gpointer data) { delete static_cast<PostedTask*>(data); });
 }
 
-Result<std::unique_ptr<Window>> GtkBackend::create_window(WindowSpec spec, WindowEventSink& sink)
+Result<std::unique_ptr<Window>> GtkBackend::create_window(
+    WindowSpec spec, WindowEventSink& events, bridge::BridgeSink& bridge)
 {
     if (!m_web_context)
         return fail("the window system has not been started");
-    auto window = GtkShellWindow::create(m_web_context, m_identity, std::move(spec), sink);
+    auto window = GtkShellWindow::create(m_web_context, m_identity, std::move(spec), events, bridge);
     if (!window)
         return std::unexpected(window.error());
     return std::unique_ptr<Window>(std::move(*window));

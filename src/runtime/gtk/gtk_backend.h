@@ -19,16 +19,18 @@ public:
     GtkBackend();
     ~GtkBackend() override;
 
-    Result<void> start(AppIdentity identity) override;
+    Result<void> start(AppIdentity identity, LocalContent content) override;
     Platform& platform() override { return m_platform; }
     void post_to_main(std::function<void()> task) override;
-    Result<std::unique_ptr<Window>> create_window(WindowSpec spec, WindowEventSink& sink) override;
+    Result<std::unique_ptr<Window>> create_window(
+        WindowSpec spec, WindowEventSink& events, bridge::BridgeSink& bridge) override;
     void run_loop(std::function<void()> on_ready) override;
     void quit_loop() override;
 
 private:
     GtkPlatform m_platform;
     AppIdentity m_identity;
+    LocalContent m_local_content;
     WebKitWebContext* m_web_context = nullptr;
     std::unique_ptr<DownloadSaver> m_downloads;
     GMainLoop* m_loop = nullptr;

@@ -25,13 +25,15 @@ GtkShellWindow::GtkShellWindow(std::string label, WindowEventSink& sink)
 {
 }
 
-Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
-    WebKitWebContext* context, AppIdentity const& identity, WindowSpec spec, WindowEventSink& sink)
+Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext* context, AppIdentity const& identity,
+    WindowSpec spec, WindowEventSink& sink, bridge::BridgeSink& bridge)
 {
     std::unique_ptr<GtkShellWindow> self(new GtkShellWindow(spec.label, sink));
     self->m_identity = identity;
     self->m_menus = standard_menu_bar(identity.name);
-    self->m_view = std::make_unique<WebView>(context, spec.page_scripts, std::move(spec.navigation_hook));
+    // The shell's one web view fills its window and takes the window's label.
+    self->m_view
+        = std::make_unique<WebView>(context, spec.label, spec.page_scripts, std::move(spec.navigation_hook), bridge);
     if (!self->m_view->widget())
         return fail("the web view cannot be created");
 

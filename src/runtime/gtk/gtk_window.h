@@ -20,8 +20,8 @@ class WebView;
 // that it appears where it will stay.
 class GtkShellWindow final : public Window {
 public:
-    static Result<std::unique_ptr<GtkShellWindow>> create(
-        WebKitWebContext* context, AppIdentity const& identity, WindowSpec spec, WindowEventSink& sink);
+    static Result<std::unique_ptr<GtkShellWindow>> create(WebKitWebContext* context, AppIdentity const& identity,
+        WindowSpec spec, WindowEventSink& sink, bridge::BridgeSink& bridge);
     ~GtkShellWindow() override;
 
     GtkShellWindow(GtkShellWindow const&) = delete;

@@ -1,6 +1,9 @@
 #include "runtime/gtk/web_view.h"
 
+#include "runtime/bridge/message_request.h"
+#include "runtime/bridge/response.h"
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/ipc_scheme.h"
 
 namespace pavo::runtime::gtk {
 namespace {
@@ -11,9 +14,13 @@ namespace {
                                                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
     }
 
+    constexpr char const* message_channel = "ipc";
+    constexpr char const* view_key = "pavo-web-view";
+
     WebKitUserContentManager* make_content_manager(std::vector<PageScript> const& scripts)
     {
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
+        webkit_user_content_manager_register_script_message_handler(manager, message_channel);
         for (auto const& script : scripts) {
             WebKitUserScript* user_script = webkit_user_script_new(script.source.c_str(),
                 injected_frames(script.frames), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -45,13 +52,19 @@ namespace {
 
 } // namespace
 
-WebView::WebView(WebKitWebContext* context, std::vector<PageScript> const& scripts, NavigationHook hook)
-    : m_hook(std::move(hook))
+WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
+    NavigationHook hook, bridge::BridgeSink& bridge)
+    : m_label(std::move(label))
+    , m_hook(std::move(hook))
+    , m_bridge(bridge)
+    , m_alive(std::make_shared<WebView*>(this))
 {
     WebKitUserContentManager* manager = make_content_manager(scripts);
     m_view = static_cast<WebKitWebView*>(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
     g_object_unref(manager);
+    g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "destroy", G_CALLBACK(on_destroy), this);
@@ -59,8 +72,57 @@ WebView::WebView(WebKitWebContext* context, std::vector<PageScript> const& scrip
 
 WebView::~WebView()
 {
-    if (m_view)
-        g_signal_handlers_disconnect_by_data(m_view, this);
+    *m_alive = nullptr;
+    if (!m_view)
+        return;
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(m_view), this);
+    g_object_set_data(G_OBJECT(m_view), view_key, nullptr);
+}
+
+WebView* WebView::of(WebKitWebView* view)
+{
+    return view ? static_cast<WebView*>(g_object_get_data(G_OBJECT(view), view_key)) : nullptr;
+}
+
+bridge::Caller WebView::caller() const
+{
+    return bridge::Caller { m_label, m_label, m_current_url };
+}
+
+void WebView::serve_ipc_request(WebKitURISchemeRequest* request)
+{
+    m_current_url = current_url();
+    serve_ipc_request_of(request, caller(), m_bridge);
+}
+
+void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<WebView*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!self->m_view || !jsc_value_is_string(value))
+            return;
+        char* text = jsc_value_to_string(value);
+        std::string const message = text ? text : "";
+        g_free(text);
+
+        // The channel cannot tell which frame posted: the origin is the page the
+        // view shows, and only its main frame ever has the key.
+        self->m_current_url = self->current_url();
+        auto request = bridge::decode_message(message, self->caller());
+        if (!request) {
+            self->evaluate_script(bridge::console_error_script(request.error()));
+            return;
+        }
+        auto const callback = request->callback;
+        auto const error = request->error;
+        self->m_bridge.bridge_request(
+            std::move(*request), bridge::ReplyTo([alive = self->m_alive, callback, error](bridge::Response response) {
+                if (WebView* view = *alive)
+                    view->evaluate_script(bridge::message_reply_script(callback, error, response));
+            }));
+    });
 }
 
 void WebView::load(web::Url const& address)
@@ -135,7 +197,12 @@ gboolean WebView::on_decide_policy(
 
 void WebView::on_destroy(GtkWidget*, gpointer data)
 {
-    guarded([&] { static_cast<WebView*>(data)->m_view = nullptr; });
+    guarded([&] {
+        auto* self = static_cast<WebView*>(data);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->m_view), self);
+        g_object_set_data(G_OBJECT(self->m_view), view_key, nullptr);
+        self->m_view = nullptr;
+    });
 }
 
 } // namespace pavo::runtime::gtk

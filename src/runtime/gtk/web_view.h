@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/bridge/bridge_sink.h"
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
 #include "runtime/window_builder.h"
@@ -7,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,18 @@ namespace pavo::runtime::gtk {
 
 // The WebKitWebView of a window with its own user content manager, so that the
 // scripts and message handlers of one view never reach another. It asks the
-// navigation hook before every navigation; the window around it holds the
-// widget, and the view reports nothing once that widget is destroyed.
+// navigation hook before every navigation and hands every bridge call, by the
+// `ipc` scheme or the `ipc` message channel, to the bridge sink; the window
+// around it holds the widget, and the view reports nothing once that widget
+// is destroyed.
 class WebView {
 public:
-    WebView(WebKitWebContext* context, std::vector<PageScript> const& scripts, NavigationHook hook);
+    WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts, NavigationHook hook,
+        bridge::BridgeSink& bridge);
     ~WebView();
+
+    // The WebView of a WebKitWebView of this shell; null for any other.
+    static WebView* of(WebKitWebView* view);
 
     WebView(WebView const&) = delete;
     WebView& operator=(WebView const&) = delete;
@@ -39,12 +47,22 @@ public:
     // stderr; one that is ended first has nothing left to do.
     void end_content_process();
 
+    // A request of the bridge's protocol path made by this view's page.
+    void serve_ipc_request(WebKitURISchemeRequest* request);
+
 private:
+    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    bridge::Caller caller() const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
+    std::string m_label;
+    std::string m_current_url;
     NavigationHook m_hook;
+    bridge::BridgeSink& m_bridge;
+    // Replies that come after the view has gone find it null here.
+    std::shared_ptr<WebView*> m_alive;
 };
 
 } // namespace pavo::runtime::gtk

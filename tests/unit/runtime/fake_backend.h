@@ -23,6 +23,8 @@ public:
         std::vector<runtime::WindowSpec> specs;
         std::string start_error;
         bool loop_ran = false;
+        runtime::LocalContent local_content;
+        runtime::bridge::BridgeSink* bridge = nullptr;
     };
 
     explicit FakeBackend(Record& record)
@@ -30,9 +32,10 @@ public:
     {
     }
 
-    runtime::Result<void> start(runtime::AppIdentity identity) override
+    runtime::Result<void> start(runtime::AppIdentity identity, runtime::LocalContent content) override
     {
         m_record.log.push_back("backend start " + identity.name);
+        m_record.local_content = std::move(content);
         if (!m_record.start_error.empty())
             return runtime::fail(m_record.start_error);
         return {};
@@ -40,8 +43,9 @@ public:
     runtime::Platform& platform() override { return m_platform; }
     void post_to_main(std::function<void()> task) override { m_tasks.push_back(std::move(task)); }
     runtime::Result<std::unique_ptr<runtime::Window>> create_window(
-        runtime::WindowSpec spec, runtime::WindowEventSink& sink) override
+        runtime::WindowSpec spec, runtime::WindowEventSink& sink, runtime::bridge::BridgeSink& bridge) override
     {
+        m_record.bridge = &bridge;
         auto window = std::make_unique<FakeWindow>(spec.label, &sink);
         window->title_text = spec.title;
         window->url = spec.address.href();

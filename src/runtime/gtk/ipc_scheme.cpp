@@ -1,0 +1,107 @@
+#include "runtime/gtk/ipc_scheme.h"
+
+#include "runtime/bridge/errors.h"
+#include "runtime/bridge/protocol_request.h"
+#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/scheme_reply.h"
+
+#include <expected>
+#include <libsoup/soup.h>
+#include <vector>
+
+namespace pavo::runtime::gtk {
+namespace {
+
+    std::vector<std::pair<std::string, std::string>> request_headers(WebKitURISchemeRequest* request)
+    {
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request)) {
+            soup_message_headers_foreach(
+                soup,
+                [](char const* name, char const* value, gpointer data) {
+                    static_cast<std::vector<std::pair<std::string, std::string>>*>(data)->emplace_back(name, value);
+                },
+                &headers);
+        }
+        return headers;
+    }
+
+    // At most one byte past the limit: enough to tell that the body is too large.
+    std::expected<bridge::Bytes, bridge::HttpFailure> read_body(WebKitURISchemeRequest* request)
+    {
+        bridge::Bytes body;
+        GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
+        if (!stream)
+            return body;
+        constexpr std::size_t chunk = 64 * 1024;
+        while (body.size() <= bridge::max_body_bytes) {
+            std::size_t const had = body.size();
+            body.resize(had + chunk);
+            gsize read = 0;
+            if (!g_input_stream_read_all(stream.get(), body.data() + had, chunk, &read, nullptr, nullptr))
+                return std::unexpected(bridge::HttpFailure { 400, "the request body cannot be read" });
+            body.resize(had + read);
+            if (read < chunk)
+                return body;
+        }
+        return std::unexpected(bridge::HttpFailure { 413, bridge::errors::body_too_large(bridge::max_body_bytes) });
+    }
+
+    void refuse(WebKitURISchemeRequest* request, bridge::HttpFailure const& failure)
+    {
+        finish_scheme_request(request, bridge::http_reply(failure.status, failure.text));
+    }
+
+} // namespace
+
+void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const& caller, bridge::BridgeSink& sink)
+{
+    char const* method = webkit_uri_scheme_request_get_http_method(request);
+    char const* path = webkit_uri_scheme_request_get_path(request);
+    auto const owned_headers = request_headers(request);
+    std::vector<bridge::HeaderView> headers;
+    headers.reserve(owned_headers.size());
+    for (auto const& [name, value] : owned_headers)
+        headers.push_back({ name, value });
+
+    auto head = bridge::decode_protocol_head(method ? method : "", path ? path : "", headers);
+    if (!head) {
+        refuse(request, head.error());
+        return;
+    }
+    if (std::holds_alternative<bridge::Preflight>(*head)) {
+        finish_scheme_request(request, bridge::preflight_reply());
+        return;
+    }
+    auto& call = std::get<bridge::ProtocolHead>(*head);
+
+    if (!sink.key_matches(call.invoke_key)) {
+        // Handed on without its body, unread: the sink reports the wrong key
+        // and never replies.
+        bridge::Request unread { std::move(call.command), call.callback, call.error, nlohmann::json(nullptr),
+            std::move(call.invoke_key), std::move(call.origin), std::string(caller.window_label),
+            std::string(caller.webview_label), std::move(call.headers) };
+        sink.bridge_request(std::move(unread), bridge::ReplyTo([](bridge::Response) {}));
+        return;
+    }
+
+    auto body = read_body(request);
+    if (!body) {
+        refuse(request, body.error());
+        return;
+    }
+    auto decoded = bridge::decode_protocol_body(std::move(call), *body, caller);
+    if (!decoded) {
+        refuse(request, decoded.error());
+        return;
+    }
+    // The request stays alive until the reply, which may come from a worker's
+    // command much later; WebKit ignores a reply for a page that has gone.
+    g_object_ref(request);
+    GObjectPtr<WebKitURISchemeRequest> pending(request);
+    sink.bridge_request(std::move(*decoded), bridge::ReplyTo([pending = std::move(pending)](bridge::Response response) {
+        finish_scheme_request(pending.get(), bridge::http_reply(response));
+    }));
+}
+
+} // namespace pavo::runtime::gtk

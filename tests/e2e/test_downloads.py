@@ -73,6 +73,20 @@ class Downloads(ShellTestCase):
         self.wait_for_folder({"notes.txt": b"made in the page\n", "greeting.txt": b"bonjour !"})
         self.assertEqual(self.session.opened_urls(), [])
 
+    def test_a_download_needs_a_click(self):
+        # A frame on a data: address and a script clicking a download link for
+        # the user: neither may save a file.
+        self.server.add_page("/", PAGE.replace("</body>", """
+<iframe src="data:text/plain,from%20a%20frame"></iframe>
+<a id="scripted" download="scripted.txt" href="data:text/plain,scripted"></a>
+<script>document.getElementById("scripted").click();</script>
+</body>"""))
+        window, page = self.open_page()
+        self.click_element(window, page, "blob")
+        # The unasked downloads came first: had they been saved, they would be here too.
+        self.wait_for_folder({"notes.txt": b"made in the page\n"})
+        self.assertEqual(self.session.opened_urls(), [])
+
     def test_a_hostile_name_lands_inside_the_folder_as_a_visible_file(self):
         window, page = self.open_page()
         self.click_element(window, page, "hostile")

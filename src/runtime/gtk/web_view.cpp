@@ -118,7 +118,12 @@ gboolean WebView::on_decide_policy(
             webkit_policy_decision_use(decision);
             break;
         case NavigationDecision::Download:
-            webkit_policy_decision_download(decision);
+            // Only a click saves a file: a frame's address or a script could
+            // otherwise fill the download folder without the user asking.
+            if (webkit_navigation_action_is_user_gesture(action))
+                webkit_policy_decision_download(decision);
+            else
+                webkit_policy_decision_ignore(decision);
             break;
         case NavigationDecision::Cancel:
             webkit_policy_decision_ignore(decision);

@@ -91,6 +91,13 @@ template<> std::expected<std::vector<std::string>, std::string> decode_argument(
     return items;
 }
 
+template<> std::expected<ChannelId, std::string> decode_argument(nlohmann::json const& value)
+{
+    if (auto const channel = parse_channel(value))
+        return *channel;
+    return expected_but("a channel", value);
+}
+
 template<> std::expected<nlohmann::json, std::string> decode_argument(nlohmann::json const& value)
 {
     return value;

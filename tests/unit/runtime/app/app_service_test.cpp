@@ -47,6 +47,8 @@ namespace {
             std::vector<Case> {
                 { "register_listener", { { "handler", 1 } }, "command register_listener missing required key event" },
                 { "register_listener", { { "event", "x" } }, "command register_listener missing required key handler" },
+                { "register_listener", { { "event", "x" }, { "handler", 1 } },
+                    "invalid args `handler` for command `register_listener`: expected a channel, found the integer 1" },
                 { "remove_listener", { { "event", "x" }, { "channelId", -1 } },
                     "invalid args `channelId` for command `remove_listener`: expected an integer from 0 to "
                     "4294967295, found the integer -1" },

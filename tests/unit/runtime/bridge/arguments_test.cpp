@@ -54,5 +54,29 @@ namespace {
             "expected an array of strings, found a string");
     }
 
+    TEST(Arguments, AChannelIsTheTextAPageChannelSerialisesTo)
+    {
+        EXPECT_EQ(
+            decode_argument<ChannelId>(nlohmann::json("__CHANNEL__:4294967295")).value(), ChannelId { 4294967295u });
+        for (auto const& [value, found] : std::vector<std::pair<nlohmann::json, std::string>> {
+                 { "__CHANNEL__:", "a string" },
+                 { "__CHANNEL__:4294967296", "a string" },
+                 { "__CHANNEL__:-1", "a string" },
+                 { "__channel__:1", "a string" },
+                 { 7, "the integer 7" },
+             }) {
+            SCOPED_TRACE(value.dump());
+            EXPECT_EQ(error_of(decode_argument<ChannelId>(value)), "expected a channel, found " + found);
+        }
+    }
+
+    TEST(Arguments, ChannelMessagesReachThePageInTheShapeItsChannelReads)
+    {
+        EXPECT_EQ(channel_message_script(ChannelId { 9 }, 0, { { "a", 1 } }),
+            R"(window.__PAVO_INTERNALS__.runCallback(9, {"index":0,"message":{"a":1}});)");
+        EXPECT_EQ(channel_end_script(ChannelId { 9 }, 1),
+            R"(window.__PAVO_INTERNALS__.runCallback(9, {"end":true,"index":1});)");
+    }
+
 } // namespace
 } // namespace pavo::runtime::bridge

@@ -47,7 +47,7 @@ namespace {
     {
         if (auto event = call.required<std::string>("event"); !event)
             return std::unexpected(event.error());
-        if (auto handler = call.required<nlohmann::json>("handler"); !handler)
+        if (auto handler = call.required<bridge::ChannelId>("handler"); !handler)
             return std::unexpected(handler.error());
         return nullptr;
     }

@@ -23,4 +23,7 @@ template<> std::expected<double, std::string> decode_argument(nlohmann::json con
 template<> std::expected<std::vector<std::string>, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<nlohmann::json, std::string> decode_argument(nlohmann::json const& value);
 
+// How a reason names the value it found: "a string", "the integer -1".
+std::string describe_value(nlohmann::json const& value);
+
 } // namespace pavo::runtime::bridge

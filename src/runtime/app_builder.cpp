@@ -44,7 +44,8 @@ AppBuilder& AppBuilder::setup(SetupStep step)
 Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext context) &&
 {
     AppParts parts;
-    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier };
+    parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
+        context.default_window_icon };
     parts.invoke_key = m_state->invoke_key;
     parts.leading_scripts = bridge::bridge_page_scripts(parts.invoke_key);
     for (auto const& script : context.page_api_scripts)

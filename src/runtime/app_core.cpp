@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ranges>
 #include <variant>
 
 namespace pavo::runtime {
@@ -41,7 +42,10 @@ namespace {
         int run() override
         {
             m_parts.backend->run_loop([this] { run_setup(); });
-            for (auto& service : m_parts.services)
+            // Last registered, first to finish, as teardown goes: the window
+            // state is written before the single-instance guard lets a new
+            // launch in, so that launch reads it.
+            for (auto& service : std::views::reverse(m_parts.services))
                 service->on_exit(*this);
             m_windows.clear();
             m_closed_windows.clear();
@@ -72,6 +76,10 @@ namespace {
             m_windows.push_back(std::move(*created));
             for (auto& service : m_parts.services)
                 service->on_window_ready(*this, *window);
+            // Shown only now, so that it appears with the place and size the
+            // services gave it instead of jumping there. A service may have
+            // shown it already.
+            (void)window->show();
             return window;
         }
 

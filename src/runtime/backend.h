@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/icon/icon.h"
 #include "runtime/page_script.h"
 #include "runtime/result.h"
 #include "runtime/window_builder.h"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pavo::runtime {
@@ -15,11 +17,13 @@ class Platform;
 class Window;
 
 // Who the application is: the About item shows name and version; the
-// identifier names the per-user folders of the web engine.
+// identifier names the per-user folders of the web engine; task switchers show
+// the icon (the toolkit's generic one when there is none).
 struct AppIdentity {
     std::string name;
     std::string version;
     std::string identifier;
+    std::optional<config::Icon> window_icon = std::nullopt;
 };
 
 // Where a native window reports what happens to it. The core turns these into
@@ -48,7 +52,8 @@ public:
     // Safe from any thread. Tasks posted after the loop has ended never run.
     virtual void post_to_main(std::function<void()> task) = 0;
 
-    // WindowSpec::page_scripts is the complete list, in injection order.
+    // WindowSpec::page_scripts is the complete list, in injection order. The
+    // window starts loading its address but is not shown until show().
     virtual Result<std::unique_ptr<Window>> create_window(WindowSpec spec, WindowEventSink& sink) = 0;
 
     // Runs the event loop until quit_loop; `on_ready` runs once, from inside the loop.

@@ -15,7 +15,8 @@ namespace pavo::runtime {
 class App;
 class Window;
 
-enum class NavigationDecision { Proceed, Cancel };
+// Download saves the target into the user's download folder instead of loading it.
+enum class NavigationDecision { Proceed, Cancel, Download };
 
 // Asked before every navigation action of every frame of the web view, with the
 // target already parsed. Called on the main thread.

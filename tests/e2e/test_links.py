@@ -3,6 +3,7 @@
 import unittest
 
 from harness import ShellTestCase, x11
+from harness.session import HANDLER_NOISE
 
 
 class OutsideTargets(ShellTestCase):
@@ -27,6 +28,19 @@ class OutsideTargets(ShellTestCase):
         self.click_element(window, home, "mail")
         self.assertEqual(self.session.wait_for_opened(), ["mailto:support@pavo.ai?subject=Bonjour"])
         self.assert_page_unchanged(window, home)
+
+
+class HandlerStreams(ShellTestCase):
+    noisy_opener = True
+
+    def test_the_default_handler_gets_none_of_the_shells_standard_streams(self):
+        shell, window = self.launch()
+        home = self.wait_for_load("/")
+        self.click_element(window, home, "outside")
+        self.assertEqual(self.session.wait_for_opened(), ["https://example.com/"])
+        self.assertEqual(self.session.opener_streams(), ["/dev/null"] * 3)
+        self.assertNotIn(HANDLER_NOISE, shell.stderr)
+        self.assertNotIn(HANDLER_NOISE, shell.stdout)
 
 
 class EmbeddedFrames(ShellTestCase):

@@ -29,6 +29,21 @@ class MainWindow(ShellTestCase):
         self.assertEqual(x11.visible_windows(self.env), [])
 
 
+class WindowIcon(ShellTestCase):
+    def test_the_window_carries_the_built_in_icon(self):
+        _, window = self.launch()
+        icon = x11.net_wm_icon(self.env, window)
+        self.assertIsNotNone(icon, "the window has no _NET_WM_ICON")
+        width, height, pixels = icon
+        self.assertEqual((width, height, len(pixels)), (32, 32, 1024))
+        argb = [((p >> 24) & 255, (p >> 16) & 255, (p >> 8) & 255, p & 255) for p in pixels]
+        self.assertTrue(all(a == 255 and r == g == b for a, r, g, b in argb), "not an opaque grey image")
+        # A black square with the product name in near-white across its middle.
+        lit = {(i // 32, i % 32) for i, (_, r, _, _) in enumerate(argb) if r > 128}
+        self.assertTrue(lit, "no light pixel: not the built-in icon")
+        self.assertTrue(all(11 <= row <= 20 and 5 <= column <= 26 for row, column in lit), sorted(lit))
+
+
 class MenuShortcuts(ShellTestCase):
     window_manager = True
 

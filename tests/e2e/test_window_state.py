@@ -14,6 +14,16 @@ def state_file(session):
     return os.path.join(session.config_home, "ai.pavo.desktop", ".window-state.json")
 
 
+def write_state(session, **main):
+    """A state file holding one window, "main", with the fields given (the rest as a plain window)."""
+    state = {"width": 1280, "height": 860, "x": 0, "y": 0, "prev_x": 0, "prev_y": 0, "maximized": False,
+             "visible": True, "decorated": True, "fullscreen": False}
+    state.update(main)
+    os.makedirs(os.path.dirname(state_file(session)), exist_ok=True)
+    with open(state_file(session), "w", encoding="utf-8") as handle:
+        json.dump({"main": state}, handle, indent=2)
+
+
 def _wmctrl(env, window, *arguments):
     subprocess.run(["wmctrl", "-i", "-r", hex(window), *arguments], env=env, check=True, capture_output=True,
                    timeout=60)
@@ -135,6 +145,28 @@ class Maximised(WindowStateCase):
                        what=f"un-maximising to return to {before}")
         except AssertionError:
             raise AssertionError(f"un-maximised to {x11.geometry(self.env, window)}, not {before}; saved {state}")
+        self.quit(shell, window)
+
+
+    def test_a_restart_while_maximised_keeps_the_normal_size_and_place(self):
+        # Quitting while still maximised must not record the geometry the
+        # window passed through while it was being restored.
+        write_state(self.session, width=1000, height=700, x=0, y=0, prev_x=180, prev_y=120, maximized=True)
+        shell, window = self.launch_loaded()
+        wait_until(lambda: maximized(self.env, window), timeout=30, what="the window to come back maximised")
+        self.quit(shell, window)
+        state = self.saved()["main"]
+        self.assertEqual([state[f] for f in ["width", "height", "prev_x", "prev_y", "maximized"]],
+                         [1000, 700, 180, 120, True], state)
+
+
+class AppearsInPlace(WindowStateCase):
+    def test_the_window_is_first_shown_with_its_saved_size_and_place(self):
+        write_state(self.session, width=1000, height=700, x=210, y=130, prev_x=0, prev_y=0, maximized=False)
+        shell, window = self.launch()
+        left, top, width, height = x11.geometry(self.env, window)
+        self.assertEqual((width, height), (1000, 700), "the size as the window first appears")
+        self.assertTrue(0 <= left - 210 < 50 and 0 <= top - 130 < 50, f"first shown at {left},{top}")
         self.quit(shell, window)
 
 

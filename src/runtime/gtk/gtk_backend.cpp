@@ -3,6 +3,7 @@
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gtk_window.h"
 #include "runtime/gtk/web_engine.h"
+#include "runtime/gtk/window_icon.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -56,6 +57,7 @@ GtkBackend::~GtkBackend()
 {
     m_alive->store(false);
     g_main_loop_unref(m_loop);
+    m_downloads.reset();
     if (m_web_context)
         g_object_unref(m_web_context);
 }
@@ -63,13 +65,22 @@ GtkBackend::~GtkBackend()
 Result<void> GtkBackend::start(AppIdentity identity)
 {
     m_identity = std::move(identity);
+    // On Wayland GTK 3 can neither place a window nor read where it is, so the
+    // saved place would be lost at every run: XWayland when there is one, any
+    // other backend otherwise.
+    gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
     g_set_application_name(m_identity.name.c_str());
+    if (m_identity.window_icon)
+        set_default_window_icon(*m_identity.window_icon);
+    // F10 would open the menu bar and never reach the page.
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
     auto context = make_web_context(m_identity.identifier);
     if (!context)
         return std::unexpected(context.error());
     m_web_context = *context;
+    m_downloads = std::make_unique<DownloadSaver>(m_web_context);
     return {};
 }
 

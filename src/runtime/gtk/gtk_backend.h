@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/backend.h"
+#include "runtime/gtk/download_saver.h"
 #include "runtime/gtk/gtk_platform.h"
 
 #include <glib.h>
@@ -29,6 +30,7 @@ private:
     GtkPlatform m_platform;
     AppIdentity m_identity;
     WebKitWebContext* m_web_context = nullptr;
+    std::unique_ptr<DownloadSaver> m_downloads;
     GMainLoop* m_loop = nullptr;
     bool m_quit_requested = false;
     // Tasks posted to the main context check it, so that none runs after the

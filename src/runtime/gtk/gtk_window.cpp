@@ -2,31 +2,15 @@
 
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/menu_bar.h"
+#include "runtime/gtk/web_view.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace pavo::runtime::gtk {
 namespace {
 
     constexpr char const* window_gone = "the window has been closed";
-
-    WebKitUserContentInjectedFrames injected_frames(ScriptFrames frames)
-    {
-        return frames == ScriptFrames::MainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                                                     : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
-    }
-
-    WebKitUserContentManager* make_content_manager(std::vector<PageScript> const& scripts)
-    {
-        WebKitUserContentManager* manager = webkit_user_content_manager_new();
-        for (auto const& script : scripts) {
-            WebKitUserScript* user_script = webkit_user_script_new(script.source.c_str(),
-                injected_frames(script.frames), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-            webkit_user_content_manager_add_script(manager, user_script);
-            webkit_user_script_unref(user_script);
-        }
-        return manager;
-    }
 
     gint to_logical(double physical, int scale)
     {
@@ -35,9 +19,8 @@ namespace {
 
 } // namespace
 
-GtkShellWindow::GtkShellWindow(std::string label, NavigationHook hook, WindowEventSink& sink)
+GtkShellWindow::GtkShellWindow(std::string label, WindowEventSink& sink)
     : m_label(std::move(label))
-    , m_hook(std::move(hook))
     , m_sink(sink)
 {
 }
@@ -45,16 +28,12 @@ GtkShellWindow::GtkShellWindow(std::string label, NavigationHook hook, WindowEve
 Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
     WebKitWebContext* context, AppIdentity const& identity, WindowSpec spec, WindowEventSink& sink)
 {
-    std::unique_ptr<GtkShellWindow> self(new GtkShellWindow(spec.label, std::move(spec.navigation_hook), sink));
+    std::unique_ptr<GtkShellWindow> self(new GtkShellWindow(spec.label, sink));
     self->m_identity = identity;
-
-    WebKitUserContentManager* manager = make_content_manager(spec.page_scripts);
-    auto* view = static_cast<WebKitWebView*>(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
-    g_object_unref(manager);
-    if (!view)
+    self->m_menus = standard_menu_bar(identity.name);
+    self->m_view = std::make_unique<WebView>(context, spec.page_scripts, std::move(spec.navigation_hook));
+    if (!self->m_view->widget())
         return fail("the web view cannot be created");
-    self->m_view = view;
 
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     self->m_window = window;
@@ -72,26 +51,28 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(
     GtkAccelGroup* accelerators = gtk_accel_group_new();
     gtk_window_add_accel_group(window, accelerators);
     auto* raw = self.get();
-    GtkWidget* menu_bar = build_menu_bar(
-        identity.name, accelerators, [raw](MenuCommand command) { raw->run_menu_command(static_cast<int>(command)); });
+    GtkWidget* menu_bar
+        = build_menu_bar(self->m_menus, accelerators, [raw](MenuCommand command) { raw->run_menu_command(command); });
     g_object_unref(accelerators);
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(column), self->m_view->widget(), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
 
-    // No "create" handler: a request for a new window makes none.
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), raw);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw);
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), raw);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_state_change), raw);
     g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active_changed), raw);
+    // After the window's own handling: only keys that neither an accelerator
+    // nor the web view took come here, so an editing key the page handled
+    // itself never reaches its menu item.
+    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unhandled), raw);
 
-    webkit_web_view_load_uri(view, spec.address.href().c_str());
-    gtk_widget_show_all(GTK_WIDGET(window));
-    gtk_widget_grab_focus(GTK_WIDGET(view));
+    self->m_view->load(spec.address);
+    gtk_widget_show_all(column);
+    gtk_widget_grab_focus(self->m_view->widget());
     return self;
 }
 
@@ -101,36 +82,21 @@ GtkShellWindow::~GtkShellWindow()
     if (!m_window)
         return;
     // The native window must not report to an object that is going away.
-    g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
+    m_view->end_content_process();
     gtk_widget_destroy(GTK_WIDGET(m_window));
 }
 
-gboolean GtkShellWindow::on_decide_policy(
-    WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+template<class F> auto GtkShellWindow::with_window(F&& body) const -> Result<decltype(body(std::declval<GtkWindow*>()))>
 {
-    return guarded([&]() -> gboolean {
-        auto* self = static_cast<GtkShellWindow*>(data);
-        // Responses (and with them downloads) stay with the web view.
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
-            && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            return FALSE;
-        if (!self->m_hook)
-            return FALSE;
-        WebKitNavigationAction* action
-            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        auto target = web::Url::parse(uri ? uri : "");
-        if (!target) {
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
-        if (self->m_hook(*target) == NavigationDecision::Proceed)
-            webkit_policy_decision_use(decision);
-        else
-            webkit_policy_decision_ignore(decision);
-        return TRUE;
-    });
+    if (!m_window)
+        return fail(window_gone);
+    if constexpr (std::is_void_v<decltype(body(m_window))>) {
+        body(m_window);
+        return {};
+    } else {
+        return body(m_window);
+    }
 }
 
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data)
@@ -146,8 +112,8 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data)
 {
     guarded([&] {
         auto* self = static_cast<GtkShellWindow*>(data);
+        self->m_view->end_content_process();
         self->m_window = nullptr;
-        self->m_view = nullptr;
         self->cancel_geometry_report();
         self->m_sink.window_event(*self, WindowDestroyed {});
     });
@@ -254,11 +220,23 @@ void GtkShellWindow::report_geometry()
     }
 }
 
-void GtkShellWindow::run_menu_command(int value)
+gboolean GtkShellWindow::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    return guarded([&]() -> gboolean {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        auto command = page_first_command(self->m_menus, *event);
+        if (!command)
+            return FALSE;
+        self->run_menu_command(*command);
+        return TRUE;
+    });
+}
+
+void GtkShellWindow::run_menu_command(MenuCommand command)
 {
     if (!m_window)
         return;
-    switch (MenuCommand(value)) {
+    switch (command) {
     case MenuCommand::About:
         gtk_show_about_dialog(m_window, "program-name", m_identity.name.c_str(), "version", m_identity.version.c_str(),
             "title", ("About " + m_identity.name).c_str(), nullptr);
@@ -270,22 +248,12 @@ void GtkShellWindow::run_menu_command(int value)
         gtk_window_close(m_window);
         break;
     case MenuCommand::Undo:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_UNDO);
-        break;
     case MenuCommand::Redo:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_REDO);
-        break;
     case MenuCommand::Cut:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_CUT);
-        break;
     case MenuCommand::Copy:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_COPY);
-        break;
     case MenuCommand::Paste:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_PASTE);
-        break;
     case MenuCommand::SelectAll:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        m_view->run_editing_command(command);
         break;
     case MenuCommand::ToggleFullScreen:
         if (native_state() & GDK_WINDOW_STATE_FULLSCREEN)
@@ -328,164 +296,132 @@ int GtkShellWindow::scale() const
 
 Result<void> GtkShellWindow::show()
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_widget_show(GTK_WIDGET(m_window));
-    return {};
+    return with_window([](GtkWindow* window) { gtk_widget_show(GTK_WIDGET(window)); });
 }
 
 Result<void> GtkShellWindow::set_focus()
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_window_present(m_window);
-    return {};
+    return with_window([](GtkWindow* window) { gtk_window_present(window); });
 }
 
 Result<void> GtkShellWindow::unminimize()
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_window_deiconify(m_window);
-    return {};
+    return with_window([](GtkWindow* window) { gtk_window_deiconify(window); });
 }
 
 Result<void> GtkShellWindow::maximize()
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_window_maximize(m_window);
-    return {};
+    return with_window([](GtkWindow* window) { gtk_window_maximize(window); });
 }
 
 Result<void> GtkShellWindow::set_decorations(Decorations decorations)
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_window_set_decorated(m_window, decorations == Decorations::Shown);
-    return {};
+    return with_window([&](GtkWindow* window) { gtk_window_set_decorated(window, decorations == Decorations::Shown); });
 }
 
 Result<void> GtkShellWindow::set_fullscreen(FullScreen mode)
 {
-    if (!m_window)
-        return fail(window_gone);
-    if (mode == FullScreen::On)
-        gtk_window_fullscreen(m_window);
-    else
-        gtk_window_unfullscreen(m_window);
-    return {};
+    return with_window([&](GtkWindow* window) {
+        if (mode == FullScreen::On)
+            gtk_window_fullscreen(window);
+        else
+            gtk_window_unfullscreen(window);
+    });
 }
 
 Result<void> GtkShellWindow::set_outer_position(PhysicalPosition position)
 {
-    if (!m_window)
-        return fail(window_gone);
-    gtk_window_move(m_window, to_logical(position.x, scale()), to_logical(position.y, scale()));
-    apply_pending_geometry();
-    return {};
+    return with_window([&](GtkWindow* window) {
+        gtk_window_move(window, to_logical(position.x, scale()), to_logical(position.y, scale()));
+        apply_pending_geometry();
+    });
 }
 
 Result<void> GtkShellWindow::set_inner_size(PhysicalSize size)
 {
-    if (!m_window)
-        return fail(window_gone);
-    if (size.width == 0 || size.height == 0)
+    if (m_window && (size.width == 0 || size.height == 0))
         return fail("a window cannot be made zero pixels wide or high");
-    gtk_window_resize(m_window, to_logical(size.width, scale()), to_logical(size.height, scale()));
-    apply_pending_geometry();
-    return {};
+    return with_window([&](GtkWindow* window) {
+        gtk_window_resize(window, to_logical(size.width, scale()), to_logical(size.height, scale()));
+        apply_pending_geometry();
+    });
 }
 
 Result<bool> GtkShellWindow::is_maximized() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return gtk_window_is_maximized(m_window) != FALSE;
+    return with_window([](GtkWindow* window) { return gtk_window_is_maximized(window) != FALSE; });
 }
 
 Result<bool> GtkShellWindow::is_minimized() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return (native_state() & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return with_window([this](GtkWindow*) { return (native_state() & GDK_WINDOW_STATE_ICONIFIED) != 0; });
 }
 
 Result<bool> GtkShellWindow::is_fullscreen() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return (native_state() & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    return with_window([this](GtkWindow*) { return (native_state() & GDK_WINDOW_STATE_FULLSCREEN) != 0; });
 }
 
 Result<bool> GtkShellWindow::is_decorated() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return gtk_window_get_decorated(m_window) != FALSE;
+    return with_window([](GtkWindow* window) { return gtk_window_get_decorated(window) != FALSE; });
 }
 
 Result<bool> GtkShellWindow::is_resizable() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return gtk_window_get_resizable(m_window) != FALSE;
+    return with_window([](GtkWindow* window) { return gtk_window_get_resizable(window) != FALSE; });
 }
 
 Result<bool> GtkShellWindow::is_visible() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return gtk_widget_get_visible(GTK_WIDGET(m_window)) != FALSE;
+    return with_window([](GtkWindow* window) { return gtk_widget_get_visible(GTK_WIDGET(window)) != FALSE; });
 }
 
 Result<PhysicalSize> GtkShellWindow::inner_size() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    gint width = 0;
-    gint height = 0;
-    gtk_window_get_size(m_window, &width, &height);
-    auto const factor = static_cast<std::uint32_t>(scale());
-    return PhysicalSize { static_cast<std::uint32_t>(std::max(width, 0)) * factor,
-        static_cast<std::uint32_t>(std::max(height, 0)) * factor };
+    return with_window([this](GtkWindow* window) {
+        gint width = 0;
+        gint height = 0;
+        gtk_window_get_size(window, &width, &height);
+        auto const factor = static_cast<std::uint32_t>(scale());
+        return PhysicalSize { static_cast<std::uint32_t>(std::max(width, 0)) * factor,
+            static_cast<std::uint32_t>(std::max(height, 0)) * factor };
+    });
 }
 
 Result<PhysicalPosition> GtkShellWindow::outer_position() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    gint x = 0;
-    gint y = 0;
-    gtk_window_get_position(m_window, &x, &y);
-    return PhysicalPosition { x * scale(), y * scale() };
+    return with_window([this](GtkWindow* window) {
+        gint x = 0;
+        gint y = 0;
+        gtk_window_get_position(window, &x, &y);
+        return PhysicalPosition { x * scale(), y * scale() };
+    });
 }
 
 Result<double> GtkShellWindow::scale_factor() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    return static_cast<double>(scale());
+    return with_window([this](GtkWindow*) { return static_cast<double>(scale()); });
 }
 
 Result<std::vector<Monitor>> GtkShellWindow::available_monitors() const
 {
-    if (!m_window)
-        return fail(window_gone);
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
-    std::vector<Monitor> monitors;
-    for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle area {};
-        gdk_monitor_get_geometry(monitor, &area);
-        int const factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
-        char const* model = gdk_monitor_get_model(monitor);
-        monitors.push_back(Monitor { model ? model : "", PhysicalPosition { area.x * factor, area.y * factor },
-            PhysicalSize { static_cast<std::uint32_t>(std::max(area.width, 0) * factor),
-                static_cast<std::uint32_t>(std::max(area.height, 0) * factor) },
-            static_cast<double>(factor) });
-    }
-    return monitors;
+    return with_window([](GtkWindow* window) {
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+        std::vector<Monitor> monitors;
+        for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
+            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+            GdkRectangle area {};
+            gdk_monitor_get_geometry(monitor, &area);
+            int const factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
+            char const* model = gdk_monitor_get_model(monitor);
+            monitors.push_back(Monitor { model ? model : "", PhysicalPosition { area.x * factor, area.y * factor },
+                PhysicalSize { static_cast<std::uint32_t>(std::max(area.width, 0) * factor),
+                    static_cast<std::uint32_t>(std::max(area.height, 0) * factor) },
+                static_cast<double>(factor) });
+        }
+        return monitors;
+    });
 }
 
 std::string GtkShellWindow::title() const
@@ -496,15 +432,12 @@ std::string GtkShellWindow::title() const
 
 std::string GtkShellWindow::current_url() const
 {
-    char const* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
-    return uri ? uri : "";
+    return m_view->current_url();
 }
 
 void GtkShellWindow::evaluate_script(std::string source)
 {
-    if (m_view)
-        webkit_web_view_evaluate_javascript(
-            m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_view->evaluate_script(source);
 }
 
 void GtkShellWindow::close()

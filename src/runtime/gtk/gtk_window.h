@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/backend.h"
+#include "runtime/menu.h"
 #include "runtime/window.h"
 
 #include <gtk/gtk.h>
@@ -8,12 +9,15 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pavo::runtime::gtk {
 
-// A GtkWindow holding the menu bar and one WebKitWebView with its own user
-// content manager, so that scripts and message handlers of one view never
-// reach another.
+class WebView;
+
+// A GtkWindow holding the menu bar above one web view. It is created hidden:
+// the core shows it once the services have given it its place and size, so
+// that it appears where it will stay.
 class GtkShellWindow final : public Window {
 public:
     static Result<std::unique_ptr<GtkShellWindow>> create(
@@ -51,9 +55,13 @@ public:
     void close() override;
 
 private:
-    GtkShellWindow(std::string label, NavigationHook hook, WindowEventSink& sink);
+    GtkShellWindow(std::string label, WindowEventSink& sink);
 
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    // The query or request on the native window, or the "window gone" error
+    // once it is destroyed.
+    template<class F> auto with_window(F&& body) const -> Result<decltype(body(std::declval<GtkWindow*>()))>;
+
+    static gboolean on_key_unhandled(GtkWidget*, GdkEventKey*, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
@@ -67,16 +75,16 @@ private:
     void geometry_report_due();
     static gboolean on_geometry_idle(gpointer self);
     static gboolean on_geometry_timer(gpointer self);
-    void run_menu_command(int command);
+    void run_menu_command(MenuCommand command);
     GdkWindowState native_state() const;
     int scale() const;
 
     std::string m_label;
-    NavigationHook m_hook;
     WindowEventSink& m_sink;
     AppIdentity m_identity;
+    std::vector<Menu> m_menus;
     GtkWindow* m_window = nullptr; // null once the native window is destroyed
-    WebKitWebView* m_view = nullptr;
+    std::unique_ptr<WebView> m_view;
     std::optional<PhysicalPosition> m_reported_position;
     std::optional<PhysicalSize> m_reported_size;
     guint m_geometry_idle = 0;

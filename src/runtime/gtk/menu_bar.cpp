@@ -2,15 +2,10 @@
 
 #include "runtime/gtk/callback_guard.h"
 
-#include <memory>
+#include <string>
 
 namespace pavo::runtime::gtk {
 namespace {
-
-    struct Shortcut {
-        guint key = 0;
-        GdkModifierType modifiers = GdkModifierType(0);
-    };
 
     struct MenuContext {
         std::function<void(MenuCommand)> on_command;
@@ -25,49 +20,44 @@ namespace {
         });
     }
 
-    class MenuMaker {
-    public:
-        MenuMaker(GtkAccelGroup* accelerators, MenuContext* context)
-            : m_accelerators(accelerators)
-            , m_context(context)
-        {
+    GdkModifierType gdk_modifiers(ShortcutModifiers modifiers)
+    {
+        switch (modifiers) {
+        case ShortcutModifiers::None:
+            return GdkModifierType(0);
+        case ShortcutModifiers::Primary:
+            return GDK_CONTROL_MASK;
+        case ShortcutModifiers::PrimaryShift:
+            return GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
         }
+        return GdkModifierType(0);
+    }
 
-        GtkWidget* submenu(GtkWidget* bar, char const* title)
-        {
-            GtkWidget* top = gtk_menu_item_new_with_label(title);
-            GtkWidget* menu = gtk_menu_new();
-            gtk_menu_set_accel_group(GTK_MENU(menu), m_accelerators);
-            gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
-            gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
-            return menu;
-        }
+    guint key_value(Shortcut const& shortcut)
+    {
+        return shortcut.key.empty() ? 0 : gdk_keyval_from_name(std::string(shortcut.key).c_str());
+    }
 
-        void item(GtkWidget* menu, char const* label, MenuCommand command, Shortcut shortcut = {})
-        {
-            GtkWidget* entry = gtk_menu_item_new_with_label(label);
-            g_object_set_data(G_OBJECT(entry), "pavo-command", GINT_TO_POINTER(static_cast<int>(command)));
-            g_signal_connect(entry, "activate", G_CALLBACK(on_activate), m_context);
-            if (shortcut.key)
-                gtk_widget_add_accelerator(
-                    entry, "activate", m_accelerators, shortcut.key, shortcut.modifiers, GTK_ACCEL_VISIBLE);
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
-        }
-
-        static void separator(GtkWidget* menu)
-        {
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-        }
-
-    private:
-        GtkAccelGroup* m_accelerators;
-        MenuContext* m_context;
-    };
+    GtkWidget* make_item(MenuItem const& item, GtkAccelGroup* accelerators, MenuContext* context)
+    {
+        GtkWidget* entry = gtk_menu_item_new_with_label(item.label.c_str());
+        g_object_set_data(G_OBJECT(entry), "pavo-command", GINT_TO_POINTER(static_cast<int>(item.command)));
+        g_signal_connect(entry, "activate", G_CALLBACK(on_activate), context);
+        guint const key = key_value(item.shortcut);
+        if (!key)
+            return entry;
+        GdkModifierType const modifiers = gdk_modifiers(item.shortcut.modifiers);
+        if (item.shortcut.routing == KeyRouting::MenuFirst)
+            gtk_widget_add_accelerator(entry, "activate", accelerators, key, modifiers, GTK_ACCEL_VISIBLE);
+        else
+            gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(entry))), key, modifiers);
+        return entry;
+    }
 
 } // namespace
 
 GtkWidget* build_menu_bar(
-    std::string const& product_name, GtkAccelGroup* accelerators, std::function<void(MenuCommand)> on_command)
+    std::vector<Menu> const& menus, GtkAccelGroup* accelerators, std::function<void(MenuCommand)> on_command)
 {
     GtkWidget* bar = gtk_menu_bar_new();
     // The items hold a pointer to the context; the bar owns it.
@@ -75,38 +65,35 @@ GtkWidget* build_menu_bar(
     g_object_set_data_full(
         G_OBJECT(bar), "pavo-menu-context", context, [](gpointer data) { delete static_cast<MenuContext*>(data); });
 
-    constexpr auto ctrl = GDK_CONTROL_MASK;
-    constexpr auto ctrl_shift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-    MenuMaker make(accelerators, context);
-
-    GtkWidget* app = make.submenu(bar, product_name.c_str());
-    make.item(app, ("About " + product_name).c_str(), MenuCommand::About);
-    MenuMaker::separator(app);
-    make.item(app, ("Quit " + product_name).c_str(), MenuCommand::Quit, { GDK_KEY_q, ctrl });
-
-    GtkWidget* file = make.submenu(bar, "File");
-    make.item(file, "Close Window", MenuCommand::CloseWindow, { GDK_KEY_w, ctrl });
-
-    GtkWidget* edit = make.submenu(bar, "Edit");
-    make.item(edit, "Undo", MenuCommand::Undo, { GDK_KEY_z, ctrl });
-    make.item(edit, "Redo", MenuCommand::Redo, { GDK_KEY_z, ctrl_shift });
-    MenuMaker::separator(edit);
-    make.item(edit, "Cut", MenuCommand::Cut, { GDK_KEY_x, ctrl });
-    make.item(edit, "Copy", MenuCommand::Copy, { GDK_KEY_c, ctrl });
-    make.item(edit, "Paste", MenuCommand::Paste, { GDK_KEY_v, ctrl });
-    make.item(edit, "Select All", MenuCommand::SelectAll, { GDK_KEY_a, ctrl });
-
-    GtkWidget* view = make.submenu(bar, "View");
-    make.item(view, "Toggle Full Screen", MenuCommand::ToggleFullScreen, { GDK_KEY_F11, GdkModifierType(0) });
-
-    GtkWidget* window = make.submenu(bar, "Window");
-    make.item(window, "Minimize", MenuCommand::Minimize);
-    make.item(window, "Maximize", MenuCommand::Maximize);
-    MenuMaker::separator(window);
-    make.item(window, "Close Window", MenuCommand::CloseWindow);
-
-    make.submenu(bar, "Help");
+    for (Menu const& menu : menus) {
+        GtkWidget* top = gtk_menu_item_new_with_label(menu.title.c_str());
+        GtkWidget* submenu = gtk_menu_new();
+        gtk_menu_set_accel_group(GTK_MENU(submenu), accelerators);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+        for (auto const& entry : menu.entries) {
+            GtkWidget* widget = std::holds_alternative<MenuItem>(entry)
+                ? make_item(std::get<MenuItem>(entry), accelerators, context)
+                : gtk_separator_menu_item_new();
+            gtk_menu_shell_append(GTK_MENU_SHELL(submenu), widget);
+        }
+    }
     return bar;
+}
+
+std::optional<MenuCommand> page_first_command(std::vector<Menu> const& menus, GdkEventKey const& event)
+{
+    guint const key = gdk_keyval_to_lower(event.keyval);
+    auto const modifiers = GdkModifierType(event.state & gtk_accelerator_get_default_mod_mask());
+    for (Menu const& menu : menus) {
+        for (auto const& entry : menu.entries) {
+            auto const* item = std::get_if<MenuItem>(&entry);
+            if (item && item->shortcut.routing == KeyRouting::PageFirst && key_value(item->shortcut) == key
+                && gdk_modifiers(item->shortcut.modifiers) == modifiers)
+                return item->command;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace pavo::runtime::gtk

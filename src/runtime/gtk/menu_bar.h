@@ -1,32 +1,23 @@
 #pragma once
 
+#include "runtime/menu.h"
+
 #include <gtk/gtk.h>
 
 #include <functional>
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace pavo::runtime::gtk {
 
-enum class MenuCommand {
-    About,
-    Quit,
-    CloseWindow,
-    Undo,
-    Redo,
-    Cut,
-    Copy,
-    Paste,
-    SelectAll,
-    ToggleFullScreen,
-    Minimize,
-    Maximize,
-};
-
-// The standard menu bar: the application menu titled with the product name
-// (About, Quit), File, Edit, View, Window and an empty Help. The items that only
-// exist on macOS (Services, Hide, Hide Others) have no counterpart here.
-// Activating an item calls `on_command`; its shortcuts go into `accelerators`.
+// Renders the portable menu model as a GtkMenuBar. Activating an item calls
+// `on_command`. Menu-first shortcuts go into `accelerators`, which the window
+// consults before its focused widget; page-first ones are only shown beside
+// their items, so that the key reaches the web view first.
 GtkWidget* build_menu_bar(
-    std::string const& product_name, GtkAccelGroup* accelerators, std::function<void(MenuCommand)> on_command);
+    std::vector<Menu> const& menus, GtkAccelGroup* accelerators, std::function<void(MenuCommand)> on_command);
+
+// The page-first item whose shortcut the key event is, if any.
+std::optional<MenuCommand> page_first_command(std::vector<Menu> const& menus, GdkEventKey const& event);
 
 } // namespace pavo::runtime::gtk

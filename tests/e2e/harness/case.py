@@ -10,13 +10,15 @@ from .shell import Shell
 class ShellTestCase(unittest.TestCase):
     """A fresh session, page server and shell launcher for every test.
 
-    Class attributes: `window_manager` (run openbox), `ports` (page server ports)."""
+    Class attributes: `window_manager` (run openbox), `ports` (page server ports),
+    `noisy_opener` (the default handler also writes to its stdout and stderr)."""
 
     window_manager = False
+    noisy_opener = False
     ports = (3000,)
 
     def setUp(self):
-        self.session = Session(window_manager=self.window_manager).start()
+        self.session = Session(window_manager=self.window_manager, noisy_opener=self.noisy_opener).start()
         self.addCleanup(self.session.stop)
         self.server = PageServer(ports=self.ports).start()
         self.addCleanup(self.server.stop)

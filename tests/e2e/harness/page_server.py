@@ -24,10 +24,11 @@ class PageServer:
         self._lock = threading.Condition()
         self._servers = []
 
-    def add_page(self, path, body, content_type="text/html; charset=utf-8", times=None):
-        """Serves `body` at `path` instead of a fixture file; `times` limits how often."""
+    def add_page(self, path, body, content_type="text/html; charset=utf-8", times=None, headers=None):
+        """Serves `body` at `path` instead of a fixture file; `times` limits how
+        often; `headers` (a dict) are added to the response."""
         data = body.encode("utf-8") if isinstance(body, str) else body
-        self.extra_pages[path] = [content_type, data, times]
+        self.extra_pages[path] = [content_type, data, times, headers or {}]
 
     def start(self):
         owner = self
@@ -44,9 +45,11 @@ class PageServer:
                                             "host": self.headers.get("Host", "")})
                     owner._lock.notify_all()
 
-            def _send(self, status, content_type, body):
+            def _send(self, status, content_type, body, headers=None):
                 self.send_response(status)
                 self.send_header("Content-Type", content_type)
+                for name, value in (headers or {}).items():
+                    self.send_header(name, value)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
@@ -62,7 +65,7 @@ class PageServer:
                         if extra[2] < 0:
                             extra = None
                 if extra:
-                    return self._send(200, extra[0], extra[1])
+                    return self._send(200, extra[0], extra[1], extra[3])
                 relative = "index.html" if path == "/" else path.lstrip("/")
                 file = os.path.realpath(os.path.join(owner.pages_dir, relative))
                 if not file.startswith(os.path.realpath(owner.pages_dir) + os.sep) or not os.path.isfile(file):

@@ -10,6 +10,7 @@ from .wait import wait_until
 
 _HANDLER_ID = "pavo-test-opener.desktop"
 _SCHEMES = ("http", "https", "mailto", "tel")
+HANDLER_NOISE = "the default handler speaks"
 
 
 class Session:
@@ -20,14 +21,20 @@ class Session:
     `env` is the environment to start programs with; the shell reads none of
     these variables itself, but GLib, GTK and GIO do, which is the point."""
 
-    def __init__(self, window_manager=False, screen=(1600, 1200)):
+    def __init__(self, window_manager=False, screen=(1600, 1200), noisy_opener=False):
         self.root = tempfile.mkdtemp(prefix="pavo-e2e-")
         self.home = os.path.join(self.root, "home")
         self.config_home = os.path.join(self.root, "config")
         self.data_home = os.path.join(self.root, "data")
         self.cache_home = os.path.join(self.root, "cache")
         self.runtime_dir = os.path.join(self.root, "runtime")
+        # The XDG download folder (user-dirs.dirs below); left for the shell to create.
+        self.download_dir = os.path.join(self.root, "downloads")
         self.opened_file = os.path.join(self.root, "opened-urls.txt")
+        # A noisy handler writes to its standard output and error, as browsers
+        # do, and notes where its standard streams lead.
+        self.noisy_opener = noisy_opener
+        self.opener_streams_file = os.path.join(self.root, "opener-streams.txt")
         for folder in (self.home, self.config_home, self.data_home, self.cache_home, self.runtime_dir):
             os.makedirs(folder, mode=0o700)
         self.display = Display(window_manager=window_manager, size=screen)
@@ -46,6 +53,8 @@ class Session:
         }
 
     def start(self):
+        with open(os.path.join(self.config_home, "user-dirs.dirs"), "w", encoding="utf-8") as handle:
+            handle.write(f'XDG_DOWNLOAD_DIR="{self.download_dir}"\n')
         self._install_recording_handler()
         self.env["DISPLAY"] = self.display.start(self.env)
         self._start_bus()
@@ -70,6 +79,11 @@ class Session:
         return wait_until(lambda: len(self.opened_urls()) >= count and self.opened_urls(), timeout=timeout,
                           what=f"{count} URL(s) handed to the default handler")
 
+    def opener_streams(self):
+        """Where the handler's standard input, output and error led (noisy handler only)."""
+        with open(self.opener_streams_file, encoding="utf-8") as handle:
+            return handle.read().splitlines()
+
     def _start_bus(self):
         self._bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
@@ -84,11 +98,17 @@ class Session:
         applications = os.path.join(self.data_home, "applications")
         os.makedirs(applications)
         recorder = os.path.join(self.root, "record-url")
+        noise = textwrap.dedent(f"""\
+            streams="$(readlink /proc/$$/fd/0)
+            $(readlink /proc/$$/fd/1)
+            $(readlink /proc/$$/fd/2)"
+            echo "{HANDLER_NOISE} on stdout"
+            echo "{HANDLER_NOISE} on stderr" >&2
+            printf '%s\\n' "$streams" > '{self.opener_streams_file}'
+            """) if self.noisy_opener else ""
         with open(recorder, "w", encoding="utf-8") as handle:
-            handle.write(textwrap.dedent(f"""\
-                #!/bin/sh
-                printf '%s\\n' "$1" >> '{self.opened_file}'
-                """))
+            # The URL is written last: once it is there, the rest is done.
+            handle.write("#!/bin/sh\n" + noise + f"printf '%s\\n' \"$1\" >> '{self.opened_file}'\n")
         os.chmod(recorder, 0o755)
         mime_types = "".join(f"x-scheme-handler/{scheme};" for scheme in _SCHEMES)
         with open(os.path.join(applications, _HANDLER_ID), "w", encoding="utf-8") as handle:

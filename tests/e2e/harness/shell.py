@@ -19,18 +19,29 @@ class Shell:
         self.session = session
         self.binary = binary or shell_binary()
         self._stderr_path = os.path.join(session.root, f"stderr-{id(self)}.txt")
+        self._stdout_path = os.path.join(session.root, f"stdout-{id(self)}.txt")
         self.process = None
 
     def start(self):
-        with open(self._stderr_path, "wb") as stderr:
+        with open(self._stdout_path, "wb") as stdout, open(self._stderr_path, "wb") as stderr:
             # A process group of its own, so that the WebKit helpers go with it.
-            self.process = subprocess.Popen([self.binary], env=self.session.env, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
+            # Standard input is a pipe that stays open and silent, as a
+            # launcher's would, so that a child holding it on can be told apart.
+            self.process = subprocess.Popen([self.binary], env=self.session.env, stdin=subprocess.PIPE,
+                                            stdout=stdout, stderr=stderr, start_new_session=True)
         return self
 
     @property
     def stderr(self):
-        with open(self._stderr_path, encoding="utf-8", errors="replace") as handle:
+        return self._read(self._stderr_path)
+
+    @property
+    def stdout(self):
+        return self._read(self._stdout_path)
+
+    @staticmethod
+    def _read(path):
+        with open(path, encoding="utf-8", errors="replace") as handle:
             return handle.read()
 
     def wait(self, timeout=60):
@@ -46,3 +57,5 @@ class Shell:
 
     def stop(self):
         end_process(self.process, timeout=15, group=True)
+        if self.process and self.process.stdin:
+            self.process.stdin.close()

@@ -62,3 +62,16 @@ def net_wm_state(env, window):
 def screenshot(env, path, window=None):
     target = str(window) if window else "root"
     subprocess.run(["import", "-window", target, path], env=env, check=True, capture_output=True, timeout=60)
+
+
+def net_wm_icon(env, window):
+    """The first image of _NET_WM_ICON: (width, height, [ARGB pixel, ...]), or None."""
+    # As numbers: xprop draws icons as text art by default.
+    _, out = _run(env, "xprop", "-notype", "-id", str(window), "-f", "_NET_WM_ICON", "32c", " = $0+\n",
+                  "_NET_WM_ICON")
+    _, _, values = out.partition("=")
+    numbers = [int(value) for value in values.replace(",", " ").split() if value.isdigit()]
+    if len(numbers) < 2:
+        return None
+    width, height = numbers[:2]
+    return width, height, numbers[2:2 + width * height]

@@ -148,8 +148,8 @@ namespace {
         EXPECT_EQ(title, "Pavo");
         EXPECT_EQ(fixture.log,
             (std::vector<std::string> { "first setup", "second setup", "third setup", "first ready main",
-                "second ready main", "third ready main", "first exit, windows: main", "second exit, windows: main",
-                "third exit, windows: main" }));
+                "second ready main", "third ready main", "third exit, windows: main", "second exit, windows: main",
+                "first exit, windows: main" }));
     }
 
     TEST(AppCore, ASecondWindowWithTheSameLabelIsRefused)
@@ -171,7 +171,7 @@ namespace {
         EXPECT_EQ(fixture.backend.windows.size(), 1u);
     }
 
-    TEST(AppCore, ClosingTheLastWindowEndsTheLoopAndRunsExitHooksInOrder)
+    TEST(AppCore, ClosingTheLastWindowEndsTheLoopAndRunsExitHooksLastRegisteredFirst)
     {
         Fixture fixture;
         auto app = start_app(fixture.parts([&](App& running) -> Result<void> {
@@ -186,7 +186,7 @@ namespace {
         EXPECT_EQ(after_ready,
             (std::vector<std::string> { "first close requested main", "second close requested main",
                 "third close requested main", "first destroyed main", "second destroyed main", "third destroyed main",
-                "first exit, windows: none", "second exit, windows: none", "third exit, windows: none" }));
+                "third exit, windows: none", "second exit, windows: none", "first exit, windows: none" }));
         EXPECT_EQ(fixture.backend.log.back(), "loop ended");
     }
 

@@ -53,7 +53,12 @@ namespace {
             Case { "outsideNormalized", "HTTPS://Example.COM", Cancel, "https://example.com/" },
             Case { "shortLink", "https://go.pavo.ai/abc", Cancel, "https://go.pavo.ai/abc" },
             Case { "mail", "mailto:support@pavo.ai?subject=Hi", Cancel, "mailto:support@pavo.ai?subject=Hi" },
-            Case { "aboutBlank", "about:blank", Cancel, "about:blank" }),
+            Case { "aboutBlank", "about:blank", Cancel, "about:blank" },
+            // Data only this page holds: saved as a download, never handed out.
+            Case { "blob", "blob:http://localhost:3000/6f1c1d2e-0a0b-4c4d-8e8f-000000000000", Download, "" },
+            Case { "blobOfAnOutsideOrigin", "blob:https://example.com/6f1c1d2e", Download, "" },
+            Case { "data", "data:text/plain;base64,SGk=", Download, "" },
+            Case { "dataUpperCase", "DATA:,hello", Download, "" }),
         [](auto const& test) { return std::string(test.param.name); });
 
     TEST(NavigationHookFailure, AHandlerThatFailsStillCancelsTheNavigation)

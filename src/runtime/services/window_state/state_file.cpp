@@ -222,6 +222,11 @@ namespace {
 
 std::expected<StateMap, LoadError> parse_state_file(std::string_view text)
 {
+    // The reader's lexer takes a NUL byte for the end of its input, so whatever
+    // follows one would go unread. JSON admits NUL nowhere, not even inside a
+    // string, so any NUL makes the file invalid.
+    if (text.find('\0') != std::string_view::npos)
+        return std::unexpected(LoadError::Syntax);
     StateFileReader reader;
     bool ok = false;
     try {

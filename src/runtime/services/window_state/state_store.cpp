@@ -15,6 +15,11 @@ namespace {
         return answer.value_or(false);
     }
 
+    template<class T> bool shows(Result<T> const& answer, T const& asked)
+    {
+        return answer && *answer == asked;
+    }
+
     Result<WindowState> current_state(Window const& window)
     {
         auto const size = window.inner_size();
@@ -131,25 +136,34 @@ Result<void> update_from_window(Window const& window, StateFlags flags, WindowSt
     return {};
 }
 
-StateStore::StateStore(StateMap states)
+StateStore::StateStore(StateMap states, Clock clock)
     : m_cache(std::move(states))
+    , m_clock(std::move(clock))
 {
 }
 
 void StateStore::reset(StateMap states)
 {
-    std::scoped_lock const lock(m_cache_mutex);
     m_cache = std::move(states);
 }
 
 Result<void> StateStore::restore(Window& window, StateFlags flags)
 {
-    std::scoped_lock const lock(m_restoring, m_cache_mutex);
+    m_restoring = true;
+    struct Done {
+        bool& restoring;
+        ~Done() { restoring = false; }
+    } const done { m_restoring };
+
     std::string const& label = window.label();
     Result<void> outcome;
     auto const found = m_cache.find(label);
     if (found != m_cache.end() && !is_default(found->second)) {
-        outcome = apply(window, found->second, flags);
+        Settling asked;
+        outcome = apply(window, found->second, flags, asked);
+        asked.deadline = m_clock() + restore_settle_limit;
+        if (asked.position || asked.size || asked.maximized || asked.fullscreen)
+            m_settling.insert_or_assign(label, asked);
     } else {
         auto const state = current_state(window);
         if (state) {
@@ -166,7 +180,7 @@ Result<void> StateStore::restore(Window& window, StateFlags flags)
     return outcome;
 }
 
-Result<void> StateStore::apply(Window& window, WindowState const& state, StateFlags flags)
+Result<void> StateStore::apply(Window& window, WindowState const& state, StateFlags flags, Settling& asked)
 {
     if (has_any(flags, StateFlags::Decorations)) {
         if (auto r = window.set_decorations(state.decorated ? Decorations::Shown : Decorations::Hidden); !r)
@@ -183,19 +197,23 @@ Result<void> StateStore::apply(Window& window, WindowState const& state, StateFl
                 continue;
             if (auto r = window.set_outer_position(target); !r)
                 return r;
+            asked.position = target;
         }
     }
     if (has_any(flags, StateFlags::Size)) {
         if (auto r = window.set_inner_size({ state.width, state.height }); !r)
             return r;
+        asked.size = PhysicalSize { state.width, state.height };
     }
     if (has_any(flags, StateFlags::Maximized) && state.maximized) {
         if (auto r = window.maximize(); !r)
             return r;
+        asked.maximized = true;
     }
     if (has_any(flags, StateFlags::Fullscreen)) {
         if (auto r = window.set_fullscreen(state.fullscreen ? FullScreen::On : FullScreen::Off); !r)
             return r;
+        asked.fullscreen = state.fullscreen;
     }
     if (has_any(flags, StateFlags::Visible) && state.visible) {
         if (auto r = window.show(); !r)
@@ -211,18 +229,38 @@ bool StateStore::is_tracked(std::string_view label) const
     return m_tracked.contains(label);
 }
 
-bool StateStore::restoring_now()
+bool StateStore::caused_by_restore(Window const& window)
 {
-    // Tried, never waited for: a restore's own moves arrive while it holds the lock.
-    std::unique_lock const probe(m_restoring, std::try_to_lock);
-    return !probe.owns_lock();
+    if (m_restoring)
+        return true;
+    auto const settling = m_settling.find(window.label());
+    if (settling == m_settling.end())
+        return false;
+    Settling const& asked = settling->second;
+    if (m_clock() >= asked.deadline) {
+        m_settling.erase(settling);
+        return false;
+    }
+    // A maximised or full-screen window's place and size are the screen's,
+    // so the mode alone shows that the restore has arrived.
+    bool arrived = false;
+    if (asked.fullscreen)
+        arrived = or_false(window.is_fullscreen());
+    else if (asked.maximized)
+        arrived = or_false(window.is_maximized());
+    else
+        arrived = (!asked.position || shows(window.outer_position(), *asked.position))
+            && (!asked.size || shows(window.inner_size(), *asked.size));
+    // The event that shows the asked-for geometry is the restore's last one.
+    if (arrived)
+        m_settling.erase(settling);
+    return true;
 }
 
 void StateStore::on_moved(Window& window, PhysicalPosition position)
 {
-    if (restoring_now() || or_false(window.is_minimized()))
+    if (caused_by_restore(window) || or_false(window.is_minimized()))
         return;
-    std::scoped_lock const lock(m_cache_mutex);
     if (!is_tracked(window.label()))
         return;
     WindowState& state = m_cache[window.label()];
@@ -238,7 +276,7 @@ void StateStore::on_moved(Window& window, PhysicalPosition position)
 
 void StateStore::on_resized(Window& window, PhysicalSize size)
 {
-    if (restoring_now())
+    if (caused_by_restore(window))
         return;
     // Only a decorated, resizable window can be maximised in the sense that
     // matters here: its size then is the screen's, not the user's.
@@ -246,7 +284,6 @@ void StateStore::on_resized(Window& window, PhysicalSize size)
     bool const maximized = can_count_as_maximized && or_false(window.is_maximized());
     if (maximized || or_false(window.is_minimized()))
         return;
-    std::scoped_lock const lock(m_cache_mutex);
     if (!is_tracked(window.label()))
         return;
     WindowState& state = m_cache[window.label()];
@@ -256,7 +293,6 @@ void StateStore::on_resized(Window& window, PhysicalSize size)
 
 void StateStore::on_close_requested(Window& window)
 {
-    std::scoped_lock const lock(m_cache_mutex);
     if (!is_tracked(window.label()))
         return;
     // Failures are dropped: what the events recorded stays.
@@ -265,7 +301,6 @@ void StateStore::on_close_requested(Window& window)
 
 Result<StateMap> StateStore::collect(WindowLookup const& lookup, StateFlags flags)
 {
-    std::scoped_lock const lock(m_cache_mutex);
     for (auto& [label, state] : m_cache) {
         Window const* window = lookup(label);
         if (!window)
@@ -278,7 +313,6 @@ Result<StateMap> StateStore::collect(WindowLookup const& lookup, StateFlags flag
 
 StateMap StateStore::snapshot() const
 {
-    std::scoped_lock const lock(m_cache_mutex);
     return m_cache;
 }
 

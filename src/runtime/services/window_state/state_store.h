@@ -5,8 +5,10 @@
 #include "runtime/services/window_state/state_flags.h"
 #include "runtime/services/window_state/window_state.h"
 
+#include <chrono>
 #include <functional>
-#include <mutex>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,16 +22,25 @@ namespace pavo::runtime::window_state {
 // Finds a live window by label; null when it is gone.
 using WindowLookup = std::function<Window*(std::string_view label)>;
 
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+// How long a restore may take to show on screen. A toolkit reports the place
+// and size a restore asked for some time after it returns, passing through
+// geometry the user never chose (the first-map size, the window manager's
+// first placement); until the window shows what was asked for, or this long
+// has passed, its moves and resizes are the restore's own.
+inline constexpr std::chrono::seconds restore_settle_limit { 10 };
+
 // The in-memory side of the store: the cache of states by label and the rules
 // for giving a window its state back and following it afterwards. It knows
 // windows only through runtime::Window, so every rule runs against a fake.
 //
-// Every call is made on the main thread. The cache still has its own lock
-// because page commands and hooks share it; the restoring lock marks the span
-// of a restore so that the moves and resizes it causes are not recorded.
+// A main-thread object, like every service: no call needs a lock. The moves
+// and resizes a restore causes are not recorded, whether the toolkit reports
+// them while the restore runs or afterwards.
 class StateStore {
 public:
-    explicit StateStore(StateMap states = {});
+    explicit StateStore(StateMap states = {}, Clock clock = std::chrono::steady_clock::now);
 
     // Replaces the whole cache, as loading the file at setup does.
     void reset(StateMap states);
@@ -52,14 +63,26 @@ public:
     StateMap snapshot() const;
 
 private:
-    mutable std::mutex m_cache_mutex;
+    // What a restore asked of a window, until the window shows it.
+    struct Settling {
+        std::optional<PhysicalPosition> position;
+        std::optional<PhysicalSize> size;
+        bool maximized = false;
+        bool fullscreen = false;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
     StateMap m_cache;
     std::set<std::string, std::less<>> m_tracked;
-    std::mutex m_restoring;
+    std::map<std::string, Settling, std::less<>> m_settling;
+    Clock m_clock;
+    bool m_restoring = false;
 
-    Result<void> apply(Window& window, WindowState const& state, StateFlags flags);
+    Result<void> apply(Window& window, WindowState const& state, StateFlags flags, Settling& asked);
     bool is_tracked(std::string_view label) const;
-    bool restoring_now();
+    // Whether an event of this window comes from a restore: one running now,
+    // or one the window has not finished showing.
+    bool caused_by_restore(Window const& window);
 };
 
 // Reads the aspects in `flags` from a live window into `state`. The first

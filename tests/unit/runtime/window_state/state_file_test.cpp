@@ -121,6 +121,10 @@ namespace {
             { "y beyond every integer type", replace("y", "99999999999999999999999"), LoadError::WrongType },
             { "trailing text", main_with(all_fields) + " x", LoadError::Syntax },
             { "two objects", main_with(all_fields) + "{}", LoadError::Syntax },
+            // The reader takes a NUL byte for the end of its input.
+            { "a NUL byte after the object, then anything", main_with(all_fields) + std::string("\0garbage{", 9),
+                LoadError::Syntax },
+            { "a NUL byte after the object", main_with(all_fields) + std::string(1, '\0'), LoadError::Syntax },
             { "truncated", main_with(all_fields).substr(0, 40), LoadError::Syntax },
             { "empty file", "", LoadError::Syntax },
             { "a comment", "// saved\n" + main_with(all_fields), LoadError::Syntax },

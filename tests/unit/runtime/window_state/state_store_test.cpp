@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -157,7 +158,11 @@ namespace {
         EXPECT_EQ(outcome.error().message, "size(1000x700) failed");
         EXPECT_EQ(window.log, (Log { "decorations(shown)", "position(100,80)", "size(1000x700) failed" }));
 
-        store.on_moved(window, { 5, 6 });
+        // The move it asked for still arrives; after it the window is followed.
+        window.position = { 100, 80 };
+        store.on_moved(window, window.position);
+        window.position = { 5, 6 };
+        store.on_moved(window, window.position);
         EXPECT_EQ(cached(store).x, 5);
 
         StateStore no_monitors = store_with(saved_state());
@@ -219,11 +224,83 @@ namespace {
         StateStore store = store_with(state);
         FakeWindow window;
         // A toolkit may report the restore's own requests straight away, while
-        // the restore still runs; this must neither deadlock nor be recorded.
+        // the restore still runs.
         window.on_set_position = [&](PhysicalPosition p) { store.on_moved(window, p); };
         window.on_set_size = [&](PhysicalSize s) { store.on_resized(window, s); };
         EXPECT_TRUE(store.restore(window, StateFlags::All));
         EXPECT_EQ(cached(store), state);
+    }
+
+    // A clock the test moves by hand.
+    struct ManualClock {
+        std::chrono::steady_clock::time_point now {};
+        Clock clock()
+        {
+            return [this] { return now; };
+        }
+    };
+
+    // What a real toolkit does: it reports the geometry only after the restore
+    // has returned, and passes through places and sizes on the way (the
+    // first-map size, the window manager's first placement).
+    TEST(Restore, LateReportsOfTheRestoreAreNotRecorded)
+    {
+        struct Step {
+            PhysicalPosition position;
+            PhysicalSize size;
+            bool maximized = false;
+        };
+        struct Case {
+            char const* name;
+            bool maximized;
+            std::vector<Step> reports;
+        };
+        WindowState state = saved_state();
+        Case const cases[] = {
+            { "normal", false,
+                { { { 0, 0 }, { 1280, 860 } }, { { 100, 80 }, { 1280, 860 } }, { { 100, 80 }, { 1000, 700 } } } },
+            { "maximised", true,
+                { { { 0, 0 }, { 1280, 860 } }, { { 60, 50 }, { 1000, 700 } }, { { 0, 0 }, { 1920, 1050 }, true } } },
+        };
+        for (auto const& c : cases) {
+            state.maximized = c.maximized;
+            ManualClock time;
+            StateStore store(StateMap { { "main", state } }, time.clock());
+            FakeWindow window;
+            ASSERT_TRUE(store.restore(window, StateFlags::All)) << c.name;
+            for (Step const& step : c.reports) {
+                window.position = step.position;
+                window.size = step.size;
+                window.maximized = step.maximized;
+                time.now += std::chrono::milliseconds(300);
+                store.on_moved(window, step.position);
+                store.on_resized(window, step.size);
+            }
+            EXPECT_EQ(cached(store), state) << c.name;
+
+            // Once the window shows what was asked for, the user's own changes count.
+            window.maximized = false;
+            window.position = { 300, 200 };
+            store.on_moved(window, window.position);
+            EXPECT_EQ(cached(store).x, 300) << c.name;
+            EXPECT_EQ(cached(store).prev_x, state.x) << c.name;
+        }
+    }
+
+    TEST(Restore, AWindowThatNeverShowsTheRestoreIsFollowedAfterTheLimit)
+    {
+        ManualClock time;
+        StateStore store(StateMap { { "main", saved_state() } }, time.clock());
+        FakeWindow window;
+        ASSERT_TRUE(store.restore(window, StateFlags::All));
+        // The window manager kept its own size: the restore never arrives.
+        window.size = { 1200, 800 };
+        time.now += restore_settle_limit - std::chrono::milliseconds(1);
+        store.on_resized(window, window.size);
+        EXPECT_EQ(cached(store).width, 1000U);
+        time.now += std::chrono::milliseconds(1);
+        store.on_resized(window, window.size);
+        EXPECT_EQ(cached(store).width, 1200U);
     }
 
     struct Tracked {
@@ -232,6 +309,10 @@ namespace {
         Tracked()
         {
             EXPECT_TRUE(store.restore(window, StateFlags::All));
+            // The toolkit reports the restored geometry; from here on the user moves.
+            window.position = { saved_state().x, saved_state().y };
+            window.size = { saved_state().width, saved_state().height };
+            store.on_moved(window, window.position);
             window.log.clear();
         }
     };

@@ -45,7 +45,13 @@ namespace {
             (std::vector<std::string> {
                 "decorations(shown)", "position(100,80)", "size(1000x700)", "fullscreen(off)", "show", "set_focus" }));
 
+        // The toolkit reports the restored geometry, then the user moves and resizes.
+        window.position = { 100, 80 };
+        window.size = { 1000, 700 };
+        service.on_window_event(app, window, WindowMoved { window.position });
+        window.position = { 200, 150 };
         service.on_window_event(app, window, WindowMoved { { 200, 150 } });
+        window.size = { 1100, 720 };
         service.on_window_event(app, window, WindowResized { { 1100, 720 } });
         window.size = { 0, 0 }; // gone by the close request
         window.position = { 200, 150 };

@@ -1,0 +1,97 @@
+// What the native side spends on one bridge call before and after the command
+// itself: decoding the request, the key, origin and permission checks, routing,
+// argument decoding, and formatting the reply, for each path. The command is
+// the app service's "name", which only reads the record. Run with
+// --benchmark_repetitions=10 --benchmark_report_aggregates_only=true for medians.
+#include "config/build_shell_context.h"
+#include "runtime/bridge/dispatcher.h"
+#include "runtime/bridge/message_request.h"
+#include "runtime/bridge/protocol_request.h"
+#include "runtime/services/core/app/app_service.h"
+#include "support/fake_app.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pavo;
+using namespace pavo::runtime::bridge;
+
+constexpr std::string_view key = "abcdefghij0123456789";
+Caller const caller { "main", "main", "http://localhost:3000/settings" };
+
+struct Shell {
+    test::FakeApp app;
+    Dispatcher dispatcher { app, std::string(key) };
+
+    Shell()
+    {
+        app.shell_context = std::make_shared<config::ShellContext>(config::build_shell_context());
+        app.add_service(std::make_unique<runtime::app::AppService>());
+        app.add_window("main");
+    }
+};
+
+Shell& shell()
+{
+    static Shell instance;
+    return instance;
+}
+
+void protocol_call(benchmark::State& state, std::string_view command_path, std::string_view body)
+{
+    auto& [app, dispatcher] = shell();
+    HeaderView const headers[] = {
+        { "Content-Type", "application/json" },
+        { "Pavo-Callback", "3141592653" },
+        { "Pavo-Error", "2718281828" },
+        { "Pavo-Invoke-Key", key },
+        { "Origin", "http://localhost:3000" },
+        { "Referer", "http://localhost:3000/settings" },
+        { "User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)" },
+    };
+    std::span<std::uint8_t const> const bytes(reinterpret_cast<std::uint8_t const*>(body.data()), body.size());
+    benchmark::IterationCount replied = 0;
+    for (auto _ : state) {
+        auto head = decode_protocol_head("POST", command_path, headers);
+        auto& protocol = std::get<ProtocolHead>(*head);
+        if (!dispatcher.key_matches(protocol.invoke_key))
+            state.SkipWithError("the key did not match");
+        auto request = decode_protocol_body(std::move(protocol), bytes, caller);
+        dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
+            auto reply = http_reply(response);
+            benchmark::DoNotOptimize(reply);
+            ++replied;
+        }));
+    }
+    if (replied != state.iterations())
+        state.SkipWithError("a call got no reply");
+}
+BENCHMARK_CAPTURE(protocol_call, granted, "/plugin%3Aapp%7Cname", "{}");
+BENCHMARK_CAPTURE(protocol_call, refusedByTheTable, "/plugin%3Awindow%7Cset_title", R"({"value":"x"})");
+
+void message_call(benchmark::State& state)
+{
+    auto& [app, dispatcher] = shell();
+    std::string const text = R"({"cmd":"plugin:app|name","callback":3141592653,"error":2718281828,"payload":{},)"
+                             R"("payloadKind":"json","options":{"headers":{},"customProtocolIpcBlocked":true},)"
+                             R"("invokeKey":"abcdefghij0123456789"})";
+    benchmark::IterationCount replied = 0;
+    for (auto _ : state) {
+        auto request = decode_message(text, caller);
+        auto const callback = request->callback;
+        auto const error = request->error;
+        dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
+            auto script = message_reply_script(callback, error, response);
+            benchmark::DoNotOptimize(script);
+            ++replied;
+        }));
+    }
+    if (replied != state.iterations())
+        state.SkipWithError("a call got no reply");
+}
+BENCHMARK(message_call);
+
+} // namespace
+
+BENCHMARK_MAIN();

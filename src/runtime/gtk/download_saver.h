@@ -1,0 +1,38 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace pavo::runtime::gtk {
+
+// Saves every download of a web context (an attachment, an <a download>, a
+// blob: or data: link) into the user's download folder, under a safe name that
+// never replaces a file already there. Nothing is handed to another program.
+// A download that cannot be placed is cancelled, silently like every failure
+// after start-up.
+class DownloadSaver {
+public:
+    explicit DownloadSaver(WebKitWebContext* context);
+    ~DownloadSaver();
+    DownloadSaver(DownloadSaver const&) = delete;
+    DownloadSaver& operator=(DownloadSaver const&) = delete;
+
+private:
+    static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+    static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
+    static void on_finished(WebKitDownload* download, gpointer self);
+
+    bool place(WebKitDownload* download, char const* suggested);
+    void forget(WebKitDownload* download);
+
+    WebKitWebContext* m_context;
+    // Downloads under way (a reference each) and the path each was given: two
+    // at once with the same name must not be given the same file.
+    std::map<WebKitDownload*, std::filesystem::path> m_downloads;
+    std::set<std::filesystem::path> m_reserved;
+};
+
+} // namespace pavo::runtime::gtk

@@ -1,0 +1,80 @@
+// Both bridge request decoders take whatever a page sends. Whatever it is,
+// decoding must end in a request or a refusal, and what decodes must make a
+// reply that the page can read.
+//
+// Input: a first byte choosing the path. Message path: the rest is the message
+// text. Protocol path: the rest is "<method>\n<path>\n<name>: <value>\n...\n\n<body>".
+#include "runtime/bridge/message_request.h"
+#include "runtime/bridge/protocol_request.h"
+#include "runtime/bridge/response.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace pavo::runtime::bridge;
+
+Caller const caller { "main", "main", "http://localhost:3000/" };
+
+std::string_view next_line(std::string_view& rest)
+{
+    auto const end = rest.find('\n');
+    std::string_view const line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+    return line;
+}
+
+void check(Request const& request)
+{
+    // The reply to any decoded request is well-formed, whatever bytes it holds.
+    auto const reply = http_reply(Response::error("Command " + request.command + " not found"));
+    if (reply.status != 200 || reply.headers.empty())
+        std::abort();
+    (void)message_reply_script(request.callback, request.error, Response { Outcome::Ok, request.payload });
+}
+
+void protocol_path(std::string_view rest)
+{
+    std::string_view const method = next_line(rest);
+    std::string_view const path = next_line(rest);
+    std::vector<HeaderView> headers;
+    for (std::string_view line = next_line(rest); !line.empty(); line = next_line(rest)) {
+        auto const colon = line.find(": ");
+        if (colon == std::string_view::npos)
+            headers.push_back({ line, {} });
+        else
+            headers.push_back({ line.substr(0, colon), line.substr(colon + 2) });
+    }
+    auto head = decode_protocol_head(method, path, headers);
+    if (!head) {
+        if (head.error().status != 405 && head.error().status != 413 && head.error().status != 500)
+            std::abort();
+        return;
+    }
+    auto* protocol = std::get_if<ProtocolHead>(&*head);
+    if (protocol == nullptr)
+        return;
+    std::span<std::uint8_t const> const body(reinterpret_cast<std::uint8_t const*>(rest.data()), rest.size());
+    auto request = decode_protocol_body(std::move(*protocol), body, caller);
+    if (request)
+        check(*request);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    std::string_view const rest(reinterpret_cast<char const*>(data) + 1, size - 1);
+    if (data[0] & 1) {
+        protocol_path(rest);
+    } else if (auto request = decode_message(rest, caller)) {
+        check(*request);
+    }
+    return 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/desktop_notification.h"
 #include "runtime/result.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 
 namespace pavo::runtime {
 
-// What a backend offers besides windows: the system's handlers and folders.
+// What a backend offers besides windows: the system's handlers, folders and
+// notifications.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -21,6 +23,13 @@ public:
     // The per-user configuration folder for this application, named after its
     // bundle identifier; empty when the user has no home to put it in.
     virtual std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const = 0;
+
+    // Hands the notification to the desktop's notification server and returns
+    // once the server has taken or refused it, or after a bounded wait for a
+    // server that does not answer. Safe from any thread, and blocks it: call
+    // it from a worker. The first call of a process sets up the platform's
+    // notification client; the result of that is kept for later calls.
+    virtual Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) = 0;
 };
 
 } // namespace pavo::runtime

@@ -7,6 +7,11 @@ namespace pavo::shell {
 
 void bring_main_window_forward(runtime::App& app, runtime::single_instance::Handover const&)
 {
+    bring_main_window_forward(app);
+}
+
+void bring_main_window_forward(runtime::App& app)
+{
     app.post_to_main([&app] {
         auto* window = app.window("main");
         if (window == nullptr)

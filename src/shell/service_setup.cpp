@@ -1,6 +1,7 @@
 #include "shell/service_setup.h"
 
 #include "runtime/services/core/app/app_service.h"
+#include "runtime/services/notification/notification_service.h"
 #include "runtime/services/opener/opener_service.h"
 #include "runtime/services/single_instance/single_instance_service.h"
 #include "runtime/services/window_state/window_state_service.h"
@@ -11,9 +12,13 @@ namespace pavo::shell {
 std::vector<std::unique_ptr<runtime::Service>> make_services()
 {
     std::vector<std::unique_ptr<runtime::Service>> services;
-    services.push_back(std::make_unique<runtime::single_instance::SingleInstanceService>(bring_main_window_forward));
+    services.push_back(std::make_unique<runtime::single_instance::SingleInstanceService>(
+        [](runtime::App& app, runtime::single_instance::Handover const&) { bring_main_window_forward(app); }));
     services.push_back(std::make_unique<runtime::window_state::WindowStateService>());
     services.push_back(std::make_unique<runtime::opener::OpenerService>());
+    // A click on a notification brings the window forward, as it does on macOS.
+    services.push_back(std::make_unique<runtime::notification::NotificationService>(
+        [](runtime::App& app) { bring_main_window_forward(app); }));
     // The window shell's own services, after the shell's.
     services.push_back(std::make_unique<runtime::app::AppService>());
     return services;

@@ -1,34 +1,35 @@
 #include "runtime/bridge/arguments.h"
 
 namespace pavo::runtime::bridge {
-namespace {
 
-    std::string found(nlohmann::json const& value)
-    {
-        switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::boolean:
-            return "a boolean";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::number_float:
-            return "the number " + value.dump();
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-            return "the integer " + value.dump();
-        default:
-            return "an unexpected value";
-        }
+std::string describe_value(nlohmann::json const& value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::boolean:
+        return "a boolean";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::number_float:
+        return "the number " + value.dump();
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+        return "the integer " + value.dump();
+    default:
+        return "an unexpected value";
     }
+}
+
+namespace {
 
     std::unexpected<std::string> expected_but(std::string_view wanted, nlohmann::json const& value)
     {
-        return std::unexpected("expected " + std::string(wanted) + ", found " + found(value));
+        return std::unexpected("expected " + std::string(wanted) + ", found " + describe_value(value));
     }
 
 } // namespace

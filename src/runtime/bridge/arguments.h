@@ -26,4 +26,7 @@ template<> std::expected<std::vector<std::string>, std::string> decode_argument(
 template<> std::expected<ChannelId, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<nlohmann::json, std::string> decode_argument(nlohmann::json const& value);
 
+// How a reason names the value it found: "a string", "the integer -1".
+std::string describe_value(nlohmann::json const& value);
+
 } // namespace pavo::runtime::bridge

@@ -45,11 +45,15 @@ public:
 
     // The argument `key` of the payload object. These two are the only places
     // that write the "missing required key" and "invalid args" texts.
+    // An argument whose text gives a member twice is refused whatever its
+    // type: its value holds only the last, and the caller may have meant either.
     template<class T> Result<T> required(std::string_view key) const
     {
         auto const* value = find(key);
         if (value == nullptr)
             return fail(errors::missing_required_key(m_command, key));
+        if (auto repeat = repeat_within(key))
+            return fail(errors::invalid_args(m_command, key, errors::repeated_member(*repeat)));
         return decode<T>(key, *value);
     }
 
@@ -57,6 +61,9 @@ public:
     template<class T> Result<std::optional<T>> optional(std::string_view key) const
     {
         auto const* value = find(key);
+        if (value != nullptr)
+            if (auto repeat = repeat_within(key))
+                return fail(errors::invalid_args(m_command, key, errors::repeated_member(*repeat)));
         if (value == nullptr || value->is_null())
             return std::optional<T> {};
         auto decoded = decode<T>(key, *value);
@@ -73,6 +80,20 @@ private:
             return nullptr;
         auto const found = object->find(key);
         return found == object->end() ? nullptr : &*found;
+    }
+
+    // The first repeated member at or under the argument `key`, as a pointer
+    // relative to it ("" for the argument itself).
+    std::optional<std::string_view> repeat_within(std::string_view key) const
+    {
+        for (std::string_view pointer : m_request.repeated_members) {
+            if (pointer.size() <= key.size() || pointer[0] != '/' || pointer.substr(1, key.size()) != key)
+                continue;
+            auto const rest = pointer.substr(1 + key.size());
+            if (rest.empty() || rest[0] == '/')
+                return rest;
+        }
+        return std::nullopt;
     }
 
     template<class T> Result<T> decode(std::string_view key, nlohmann::json const& value) const

@@ -38,6 +38,23 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
     return join({ "invalid args `", key, "` for command `", command, "`: ", reason });
 }
 
+std::string repeated_member(std::string_view within)
+{
+    if (within.empty())
+        return "given more than once";
+    // "/schedule/at/date" reads as `schedule.at.date`, pointer escapes undone.
+    std::string field;
+    for (std::size_t i = 1; i < within.size(); ++i) {
+        if (within[i] == '/')
+            field += '.';
+        else if (within[i] == '~' && i + 1 < within.size())
+            field += within[++i] == '1' ? '/' : '~';
+        else
+            field += within[i];
+    }
+    return join({ "the field `", field, "` is given more than once" });
+}
+
 std::string missing_header(std::string_view header)
 {
     return join({ "missing ", header, " header" });

@@ -14,6 +14,9 @@ std::string plugin_not_found(std::string_view service);
 std::string command_not_found(std::string_view command);
 std::string missing_required_key(std::string_view command, std::string_view key);
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+// The reason for an argument whose text gives a member twice; `within` is the
+// JSON pointer of the member inside the argument, empty for the argument itself.
+std::string repeated_member(std::string_view within);
 
 // Refusals of a protocol request before it becomes a call.
 inline constexpr std::string_view method_not_allowed = "only POST and OPTIONS are allowed";

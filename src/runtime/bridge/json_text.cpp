@@ -1,7 +1,11 @@
 #include "runtime/bridge/json_text.h"
 
+#include <vector>
+
 namespace pavo::runtime::bridge {
 namespace {
+
+    using Json = nlohmann::json;
 
     // Nesting depth of the text's arrays and objects, counted outside strings;
     // stops counting once past the limit.
@@ -28,6 +32,117 @@ namespace {
         return false;
     }
 
+    void append_pointer_token(std::string& pointer, std::string_view token)
+    {
+        pointer += '/';
+        for (char const c : token) {
+            if (c == '~')
+                pointer += "~0";
+            else if (c == '/')
+                pointer += "~1";
+            else
+                pointer += c;
+        }
+    }
+
+    // Builds the value as nlohmann's own reader does (a repeated member keeps
+    // its last value) and notes each member name already present in its
+    // object. The object being filled is at hand, so a repeat costs one lookup.
+    class RepeatNotingBuilder {
+    public:
+        explicit RepeatNotingBuilder(ParsedJson& out)
+            : m_out(out)
+        {
+        }
+
+        bool null() { return put(nullptr); }
+        bool boolean(bool value) { return put(value); }
+        bool number_integer(Json::number_integer_t value) { return put(value); }
+        bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+        bool number_float(Json::number_float_t value, Json::string_t const&) { return put(value); }
+        bool string(Json::string_t& value) { return put(std::move(value)); }
+        bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+
+        bool start_object(std::size_t) { return open(Json::object()); }
+        bool start_array(std::size_t) { return open(Json::array()); }
+        bool end_object() { return close(); }
+        bool end_array() { return close(); }
+
+        bool key(Json::string_t& name)
+        {
+            Frame& frame = m_open.back();
+            if (frame.value->contains(name))
+                m_out.repeated_members.push_back(pointer_to(name));
+            frame.key = std::move(name);
+            return true;
+        }
+
+        bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& error)
+        {
+            m_error = error.what();
+            return false;
+        }
+
+        std::string const& error() const { return m_error; }
+
+    private:
+        // An array or object being filled; `key` names the member being read.
+        struct Frame {
+            Json* value;
+            std::string key;
+        };
+
+        // Where the next value goes. Pointers into a container stay valid while
+        // it is open: nothing is added to a container while a child is open.
+        Json& slot()
+        {
+            if (m_open.empty())
+                return m_out.value;
+            Frame& frame = m_open.back();
+            if (frame.value->is_array())
+                return frame.value->emplace_back();
+            return (*frame.value)[frame.key];
+        }
+
+        bool put(Json value)
+        {
+            slot() = std::move(value);
+            return true;
+        }
+
+        bool open(Json container)
+        {
+            Json& placed = slot();
+            placed = std::move(container);
+            m_open.push_back(Frame { &placed, {} });
+            return true;
+        }
+
+        bool close()
+        {
+            m_open.pop_back();
+            return true;
+        }
+
+        std::string pointer_to(std::string_view name) const
+        {
+            std::string pointer;
+            for (std::size_t i = 0; i + 1 < m_open.size(); ++i) {
+                Frame const& frame = m_open[i];
+                if (frame.value->is_array())
+                    append_pointer_token(pointer, std::to_string(frame.value->size() - 1));
+                else
+                    append_pointer_token(pointer, frame.key);
+            }
+            append_pointer_token(pointer, name);
+            return pointer;
+        }
+
+        ParsedJson& m_out;
+        std::vector<Frame> m_open;
+        std::string m_error;
+    };
+
 } // namespace
 
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text)
@@ -39,6 +154,21 @@ std::expected<nlohmann::json, std::string> parse_json(std::string_view text)
     } catch (nlohmann::json::exception const& error) {
         return std::unexpected(std::string(error.what()));
     }
+}
+
+std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_view text)
+{
+    if (nests_deeper_than(text, max_json_depth))
+        return std::unexpected("nested deeper than " + std::to_string(max_json_depth) + " levels");
+    ParsedJson parsed;
+    RepeatNotingBuilder builder(parsed);
+    try {
+        if (!nlohmann::json::sax_parse(text, &builder))
+            return std::unexpected(builder.error());
+    } catch (nlohmann::json::exception const& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    return parsed;
 }
 
 std::string to_json_text(nlohmann::json const& value)

@@ -63,12 +63,22 @@ namespace {
 
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
 {
-    auto parsed = parse_json(text);
+    auto parsed = parse_json_noting_repeats(text);
     if (!parsed)
         return invalid(parsed.error());
-    Json& message = *parsed;
+    Json& message = parsed->value;
     if (!message.is_object())
         return invalid("the message is not a JSON object");
+
+    // A repeat inside the payload is the command's to judge; one in the
+    // message itself leaves it unclear which key or command was meant.
+    constexpr std::string_view payload_pointer = "/payload/";
+    std::vector<std::string> repeated_members;
+    for (auto& pointer : parsed->repeated_members) {
+        if (!pointer.starts_with(payload_pointer))
+            return invalid("the member at \"" + pointer + "\" is given more than once");
+        repeated_members.push_back(pointer.substr(payload_pointer.size() - 1));
+    }
 
     constexpr std::array known { "cmd", "callback", "error", "payload", "invokeKey", "options", "payloadKind" };
     for (auto const& [name, value] : message.items())
@@ -126,6 +136,7 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
         .window_label = std::string(caller.window_label),
         .webview_label = std::string(caller.webview_label),
         .headers = std::move(headers),
+        .repeated_members = std::move(repeated_members),
     };
 }
 

@@ -143,6 +143,7 @@ std::expected<Request, HttpFailure> decode_protocol_body(
     if (body.size() > max_body_bytes)
         return refuse(413, errors::body_too_large(max_body_bytes));
     Payload payload;
+    std::vector<std::string> repeated_members;
     if (head.body_kind == BodyKind::Binary) {
         payload = Bytes(body.begin(), body.end());
     } else {
@@ -151,10 +152,11 @@ std::expected<Request, HttpFailure> decode_protocol_body(
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
             payload = nlohmann::json::object();
         } else {
-            auto value = parse_json(text);
-            if (!value)
-                return refuse(server_error, errors::invalid_json_body(value.error()));
-            payload = std::move(*value);
+            auto parsed = parse_json_noting_repeats(text);
+            if (!parsed)
+                return refuse(server_error, errors::invalid_json_body(parsed.error()));
+            payload = std::move(parsed->value);
+            repeated_members = std::move(parsed->repeated_members);
         }
     }
     return Request {
@@ -167,6 +169,7 @@ std::expected<Request, HttpFailure> decode_protocol_body(
         .window_label = std::string(caller.window_label),
         .webview_label = std::string(caller.webview_label),
         .headers = std::move(head.headers),
+        .repeated_members = std::move(repeated_members),
     };
 }
 

@@ -61,6 +61,9 @@ struct Request {
     std::string webview_label;
     // The request's other headers (the caller's own among them), in order.
     std::vector<Header> headers;
+    // Members that the payload's JSON text gave more than once, as JSON
+    // pointers into the payload: the payload value keeps only the last one.
+    std::vector<std::string> repeated_members {};
 };
 
 } // namespace pavo::runtime::bridge

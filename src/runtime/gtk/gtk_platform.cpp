@@ -99,4 +99,9 @@ std::optional<std::filesystem::path> GtkPlatform::app_config_dir(std::string_vie
     return std::filesystem::path(base) / identifier;
 }
 
+Result<void> GtkPlatform::show_notification(DesktopNotification notification, NotificationActivated on_activated)
+{
+    return m_notifications.show(std::move(notification), std::move(on_activated));
+}
+
 } // namespace pavo::runtime::gtk

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "runtime/gtk/desktop_notifications.h"
 #include "runtime/platform.h"
 
 namespace pavo::runtime::gtk {
 
 // System handlers through GIO (the desktop's default application for a URL's
-// scheme, found through the XDG MIME associations) and folders through XDG.
+// scheme, found through the XDG MIME associations), folders through XDG and
+// notifications through the freedesktop notification server.
 class GtkPlatform final : public Platform {
 public:
     Result<void> open_url(std::string const& url) override;
     std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override;
+    Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) override;
+
+private:
+    DesktopNotifications m_notifications;
 };
 
 } // namespace pavo::runtime::gtk

@@ -1,13 +1,15 @@
 """End-to-end harness: the real pavo-desktop under Xvfb, a private D-Bus
 session, an isolated home, a page server on localhost:3000 whose pages report
-back, and a recording default handler for web and mail URLs."""
+back, a recording default handler for web and mail URLs, and a recording
+notification server."""
 
 from .wait import wait_until, WaitTimeout
 from .display import Display
 from .session import Session
+from .notifications import NotificationServer
 from .page_server import PageServer
 from .shell import Shell
 from .case import ShellTestCase
 from . import x11
 
-__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "Shell", "ShellTestCase", "x11"]
+__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "NotificationServer", "Shell", "ShellTestCase", "x11"]

@@ -1,6 +1,7 @@
 import unittest
 
 from . import x11
+from .notifications import NotificationServer
 from .page_server import PageServer
 from .session import Session
 from .shell import Shell
@@ -22,6 +23,12 @@ class ShellTestCase(unittest.TestCase):
         self.server = PageServer(ports=self.ports).start()
         self.addCleanup(self.server.stop)
         self.env = self.session.env
+
+    def start_notification_server(self, mute=False):
+        """A recording notification server on this test's bus (see notifications.py)."""
+        server = NotificationServer(self.session, mute=mute).start()
+        self.addCleanup(server.stop)
+        return server
 
     def launch(self):
         """Starts pavo-desktop and returns (shell, window id) once its window is visible."""

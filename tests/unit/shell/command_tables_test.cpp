@@ -16,6 +16,21 @@ namespace {
     std::set<std::string, std::less<>> const answered_not_found {
         "plugin:opener|open_url",
         "plugin:opener|reveal_item_in_dir",
+        // Channels, pending and active lists and listeners: nothing on this
+        // platform answers them, so they stay not found.
+        "plugin:notification|batch",
+        "plugin:notification|cancel",
+        "plugin:notification|check_permissions",
+        "plugin:notification|create_channel",
+        "plugin:notification|delete_channel",
+        "plugin:notification|get_active",
+        "plugin:notification|get_pending",
+        "plugin:notification|list_channels",
+        "plugin:notification|permission_state",
+        "plugin:notification|register_action_types",
+        "plugin:notification|register_listener",
+        "plugin:notification|remove_active",
+        "plugin:notification|show",
     };
 
     std::set<std::string_view> catalogue_commands(std::string_view service)
@@ -65,7 +80,8 @@ namespace {
         std::vector<std::string_view> names;
         for (auto const& service : make_services())
             names.push_back(service->name());
-        EXPECT_EQ(names, (std::vector<std::string_view> { "single-instance", "window-state", "opener", "app" }));
+        EXPECT_EQ(names,
+            (std::vector<std::string_view> { "single-instance", "window-state", "opener", "notification", "app" }));
     }
 
 } // namespace

@@ -10,15 +10,25 @@
 namespace pavo::test {
 
 enum class Handlers { Accept, Refuse };
+enum class NotificationServer { Answers, Missing };
 
-// The system as a test sets it up: URLs handed out are recorded, and the
-// configuration home is wherever the test points it (none by default).
+// The system as a test sets it up: URLs and notifications handed out are
+// recorded, and the configuration home is wherever the test points it (none
+// by default).
 class FakePlatform final : public runtime::Platform {
 public:
     std::vector<std::string> opened;
     Handlers handlers = Handlers::Accept;
     std::optional<std::filesystem::path> config_home;
     mutable std::string asked_for;
+
+    struct Shown {
+        runtime::DesktopNotification notification;
+        // What a click on it runs.
+        runtime::NotificationActivated click;
+    };
+    std::vector<Shown> notifications;
+    NotificationServer notification_server = NotificationServer::Answers;
 
     runtime::Result<void> open_url(std::string const& url) override
     {
@@ -34,6 +44,15 @@ public:
         if (!config_home)
             return std::nullopt;
         return *config_home / identifier;
+    }
+
+    runtime::Result<void> show_notification(
+        runtime::DesktopNotification notification, runtime::NotificationActivated on_activated) override
+    {
+        if (notification_server == NotificationServer::Missing)
+            return runtime::fail("no notification server");
+        notifications.push_back(Shown { std::move(notification), std::move(on_activated) });
+        return {};
     }
 };
 

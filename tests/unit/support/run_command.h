@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/bridge/command.h"
+#include "runtime/bridge/json_text.h"
 #include "runtime/service.h"
 #include "support/fake_app.h"
 
@@ -10,8 +11,8 @@ namespace pavo::test {
 
 // Runs one row of a service's table as the dispatcher would after every check
 // passed, for a call from the window "main" of a development-server page.
-inline runtime::bridge::Reply run_command(
-    runtime::Service& service, FakeApp& app, std::string_view command, nlohmann::json payload)
+inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& app, std::string_view command,
+    nlohmann::json payload, std::vector<std::string> repeated_members = {})
 {
     auto const table = service.commands();
     auto const row = std::ranges::find(table, command, &runtime::bridge::Command::name);
@@ -27,9 +28,20 @@ inline runtime::bridge::Reply run_command(
         .window_label = "main",
         .webview_label = "main",
         .headers = {},
+        .repeated_members = std::move(repeated_members),
     };
     runtime::bridge::Call const call(app, request, row->name, app.window("main"));
     return row->run(service, call);
+}
+
+// The same with the payload as the page's JSON text, read as the bridge reads it.
+inline runtime::bridge::Reply run_command_text(
+    runtime::Service& service, FakeApp& app, std::string_view command, std::string_view payload_text)
+{
+    auto parsed = runtime::bridge::parse_json_noting_repeats(payload_text);
+    if (!parsed)
+        return runtime::fail("the test's payload is not JSON: " + parsed.error());
+    return run_command(service, app, command, std::move(parsed->value), std::move(parsed->repeated_members));
 }
 
 } // namespace pavo::test

@@ -160,6 +160,7 @@ Result<void> StateStore::restore(Window& window, StateFlags flags)
     auto const found = m_cache.find(label);
     if (found != m_cache.end() && !is_default(found->second)) {
         Settling asked;
+        m_placed_while_maximized[label] = found->second.maximized;
         outcome = apply(window, found->second, flags, asked);
         asked.deadline = m_clock() + restore_settle_limit;
         if (asked.position || asked.size || asked.maximized || asked.fullscreen)
@@ -268,10 +269,17 @@ void StateStore::on_moved(Window& window, PhysicalPosition position)
     // previous position, which a maximised window is restored to.
     if (state.x == position.x && state.y == position.y)
         return;
-    state.prev_x = state.x;
-    state.prev_y = state.y;
+    // A window manager may move a window more than once while maximising it;
+    // only the first of those moves leaves a place the user chose.
+    bool const maximized = or_false(window.is_maximized());
+    bool& placed_by_maximising = m_placed_while_maximized[window.label()];
+    if (!(maximized && placed_by_maximising)) {
+        state.prev_x = state.x;
+        state.prev_y = state.y;
+    }
     state.x = position.x;
     state.y = position.y;
+    placed_by_maximising = maximized;
 }
 
 void StateStore::on_resized(Window& window, PhysicalSize size)

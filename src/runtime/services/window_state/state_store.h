@@ -75,6 +75,8 @@ private:
     StateMap m_cache;
     std::set<std::string, std::less<>> m_tracked;
     std::map<std::string, Settling, std::less<>> m_settling;
+    // Whether a label's cached position was taken while the window was maximised.
+    std::map<std::string, bool, std::less<>> m_placed_while_maximized;
     Clock m_clock;
     bool m_restoring = false;
 

@@ -330,6 +330,39 @@ namespace {
         EXPECT_EQ((std::array { s.x, s.y, s.prev_x, s.prev_y }), (std::array { 0, 0, 300, 200 }));
     }
 
+    TEST(FollowWindow, MaximisingInSeveralMovesKeepsThePlaceFromBefore)
+    {
+        Tracked t;
+        t.store.on_moved(t.window, { 300, 200 });
+        // The window manager passes through a place of its own on the way.
+        t.window.maximized = true;
+        t.store.on_moved(t.window, { -1, -1 });
+        t.store.on_moved(t.window, { 0, 0 });
+        WindowState s = cached(t.store);
+        EXPECT_EQ((std::array { s.x, s.y, s.prev_x, s.prev_y }), (std::array { 0, 0, 300, 200 }));
+
+        // Un-maximised back, then moved by the user: the rule is the plain one again.
+        t.window.maximized = false;
+        t.store.on_moved(t.window, { 300, 200 });
+        t.store.on_moved(t.window, { 350, 250 });
+        s = cached(t.store);
+        EXPECT_EQ((std::array { s.x, s.y, s.prev_x, s.prev_y }), (std::array { 350, 250, 300, 200 }));
+    }
+
+    TEST(FollowWindow, AWindowRestoredMaximisedKeepsItsPlaceFromBefore)
+    {
+        WindowState state = saved_state();
+        state.maximized = true;
+        StateStore store = store_with(state);
+        FakeWindow window;
+        ASSERT_TRUE(store.restore(window, StateFlags::All));
+        window.maximized = true;
+        store.on_moved(window, { 0, 0 }); // the restore arriving
+        store.on_moved(window, { 2, 2 }); // the window manager adjusting it later
+        WindowState s = cached(store);
+        EXPECT_EQ((std::array { s.prev_x, s.prev_y }), (std::array { state.prev_x, state.prev_y }));
+    }
+
     TEST(FollowWindow, MovesOfAMinimisedOrUntrackedWindowAreIgnored)
     {
         Tracked t;

@@ -9,8 +9,11 @@ from harness import ShellTestCase, wait_until, x11
 
 # Runs the page's scenario once the bridge answers. A bridge that cannot answer
 # at all (no transport in this build) is reported as such, and the test skips.
-PAGE = """<!doctype html><title>notifications</title><script src="/harness.js"></script><script>
+# The permission is read by the page's very first script, before the shim's
+# initial check can have been answered.
+PAGE = """<!doctype html><title>notifications</title><script>
 const permissionAtLoad = window.Notification ? window.Notification.permission : null;
+</script><script src="/harness.js"></script><script>
 function outcome(promise, ms) {
   return Promise.race([
     Promise.resolve(promise).then((value) => ({ ok: value === undefined ? null : value }), (error) => ({ error: String(error) })),

@@ -80,6 +80,11 @@ std::string content_type_not_implemented(std::string_view type)
     return join({ "content type ", type, " is not implemented" });
 }
 
+std::string body_unreadable()
+{
+    return "the request body cannot be read";
+}
+
 std::string body_too_large(std::size_t limit)
 {
     return join({ "the request body is larger than ", std::to_string(limit), " bytes" });

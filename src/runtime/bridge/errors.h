@@ -26,6 +26,7 @@ std::string not_a_callback_number(std::string_view header);
 std::string origin_not_a_url(std::string_view reason);
 std::string content_type_not_implemented(std::string_view type);
 std::string body_too_large(std::size_t limit);
+std::string body_unreadable();
 std::string invalid_json_body(std::string_view reason);
 
 // Refusals of a message-path text, written to the page's console.

@@ -39,7 +39,7 @@ namespace {
             body.resize(had + chunk);
             gsize read = 0;
             if (!g_input_stream_read_all(stream.get(), body.data() + had, chunk, &read, nullptr, nullptr))
-                return std::unexpected(bridge::HttpFailure { 400, "the request body cannot be read" });
+                return std::unexpected(bridge::HttpFailure { 400, bridge::errors::body_unreadable() });
             body.resize(had + read);
             if (read < chunk)
                 return body;

@@ -52,13 +52,13 @@ public:
 
 private:
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
-    bridge::Caller caller() const;
+    // Views into `page_url`, which must outlive the call's decoding.
+    bridge::Caller caller(std::string const& page_url) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
     std::string m_label;
-    std::string m_current_url;
     NavigationHook m_hook;
     bridge::BridgeSink& m_bridge;
     // Replies that come after the view has gone find it null here.

@@ -3,6 +3,7 @@
 #include "runtime/bridge/bridge_sink.h"
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
+#include "runtime/recovery/crash_recovery.h"
 #include "runtime/window_builder.h"
 
 #include <gtk/gtk.h>
@@ -55,11 +56,22 @@ private:
     // Views into `page_url`, which must outlive the call's decoding.
     bridge::Caller caller(std::string const& page_url) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static void on_content_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    struct PendingRecovery {
+        std::shared_ptr<WebView*> view;
+        recovery::RecoveryStep step;
+    };
+    static gboolean run_recovery(gpointer pending);
+    void recover(recovery::RecoveryStep step);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    // The address to come back to when the content process dies: the last one
+    // the view showed or was asked to load.
+    std::string m_recovery_url;
+    recovery::CrashRecovery m_recovery;
     bridge::BridgeSink& m_bridge;
     // Replies that come after the view has gone find it null here.
     std::shared_ptr<WebView*> m_alive;

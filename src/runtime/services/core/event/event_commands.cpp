@@ -29,8 +29,7 @@ namespace {
         auto handler = call.required<std::uint32_t>("handler");
         if (!handler)
             return std::unexpected(handler.error());
-        return service.listeners().add(
-            std::move(*name), std::move(*target), call.request().webview_label, *handler);
+        return service.listeners().add(std::move(*name), std::move(*target), call.request().webview_label, *handler);
     }
 
     Reply unlisten(EventService& service, Call const& call)

@@ -22,8 +22,14 @@ namespace {
         return "Any";
     }
 
-    bool is_window(TargetKind kind) { return kind == TargetKind::Window || kind == TargetKind::WebviewWindow; }
-    bool is_webview(TargetKind kind) { return kind == TargetKind::Webview || kind == TargetKind::WebviewWindow; }
+    bool is_window(TargetKind kind)
+    {
+        return kind == TargetKind::Window || kind == TargetKind::WebviewWindow;
+    }
+    bool is_webview(TargetKind kind)
+    {
+        return kind == TargetKind::Webview || kind == TargetKind::WebviewWindow;
+    }
 
 } // namespace
 

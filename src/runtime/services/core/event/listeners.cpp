@@ -8,7 +8,8 @@ std::uint32_t Listeners::add(std::string event, EventTarget target, std::string 
 {
     // A page that listens four billion times in one run gets identifiers from
     // the start again, skipping those still held.
-    auto in_use = [this](std::uint32_t id) { return std::ranges::find(m_listeners, id, &Listener::id) != m_listeners.end(); };
+    auto in_use
+        = [this](std::uint32_t id) { return std::ranges::find(m_listeners, id, &Listener::id) != m_listeners.end(); };
     do {
         ++m_last_id;
     } while (m_last_id == 0 || in_use(m_last_id));

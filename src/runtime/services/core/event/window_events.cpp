@@ -10,9 +10,15 @@ namespace {
     // Named in the bridge's events script too.
     constexpr std::string_view listener_registry = "__PAVO_EVENT_LISTENERS__";
 
-    nlohmann::json size_json(PhysicalSize size) { return { { "width", size.width }, { "height", size.height } }; }
+    nlohmann::json size_json(PhysicalSize size)
+    {
+        return { { "width", size.width }, { "height", size.height } };
+    }
 
-    nlohmann::json position_json(PhysicalPosition position) { return { { "x", position.x }, { "y", position.y } }; }
+    nlohmann::json position_json(PhysicalPosition position)
+    {
+        return { { "x", position.x }, { "y", position.y } };
+    }
 
     nlohmann::json paths_json(std::vector<std::filesystem::path> const& paths)
     {
@@ -45,15 +51,18 @@ EventMessage window_event_message(WindowEvent const& event)
             else if constexpr (std::is_same_v<Event, WindowFocusChanged>)
                 return named(e.state == FocusState::Focused ? "focus" : "blur");
             else if constexpr (std::is_same_v<Event, WindowScaleChanged>)
-                return named("scale-change", { { "scaleFactor", e.scale_factor }, { "size", size_json(e.inner_size) } });
+                return named(
+                    "scale-change", { { "scaleFactor", e.scale_factor }, { "size", size_json(e.inner_size) } });
             else if constexpr (std::is_same_v<Event, WindowThemeChanged>)
                 return named("theme-changed", e.theme == Theme::Dark ? "dark" : "light");
             else if constexpr (std::is_same_v<Event, FileDragEntered>)
-                return named("drag-enter", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
+                return named(
+                    "drag-enter", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
             else if constexpr (std::is_same_v<Event, FileDragMoved>)
                 return named("drag-over", { { "position", position_json(e.position) } });
             else if constexpr (std::is_same_v<Event, FileDropped>)
-                return named("drag-drop", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
+                return named(
+                    "drag-drop", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
             else {
                 static_assert(std::is_same_v<Event, FileDragLeft>, "every window event has its page event");
                 return named("drag-leave");
@@ -62,7 +71,8 @@ EventMessage window_event_message(WindowEvent const& event)
         event);
 }
 
-std::string dispatch_script(std::string_view event, nlohmann::json const& payload, std::vector<std::uint32_t> const& ids)
+std::string dispatch_script(
+    std::string_view event, nlohmann::json const& payload, std::vector<std::uint32_t> const& ids)
 {
     nlohmann::json const record { { "event", event }, { "id", 0 }, { "payload", payload } };
     std::string const registry = "window." + std::string(listener_registry);

@@ -25,6 +25,7 @@ EventMessage window_event_message(WindowEvent const& event);
 
 // The script that hands one event to the listeners `ids` of the page it runs
 // in, through the page's listener registry.
-std::string dispatch_script(std::string_view event, nlohmann::json const& payload, std::vector<std::uint32_t> const& ids);
+std::string dispatch_script(
+    std::string_view event, nlohmann::json const& payload, std::vector<std::uint32_t> const& ids);
 
 } // namespace pavo::runtime::event

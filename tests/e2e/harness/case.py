@@ -1,6 +1,7 @@
 import unittest
 
 from . import x11
+from .file_manager import FileManager
 from .notifications import NotificationServer
 from .page_server import PageServer
 from .session import Session
@@ -29,6 +30,12 @@ class ShellTestCase(unittest.TestCase):
         server = NotificationServer(self.session, mute=mute).start()
         self.addCleanup(server.stop)
         return server
+
+    def start_file_manager(self):
+        """A recording org.freedesktop.FileManager1 on this test's bus (see file_manager.py)."""
+        manager = FileManager(self.session).start()
+        self.addCleanup(manager.stop)
+        return manager
 
     def launch(self):
         """Starts pavo-desktop and returns (shell, window id) once its window is visible."""

@@ -37,6 +37,18 @@ def click(env, window, x, y):
     _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
 
 
+def click_holding(env, window, x, y, modifier):
+    """A primary-button click at (x, y) with a modifier key ("ctrl", "shift") held."""
+    _run(env, "xdotool", "windowfocus", "--sync", str(window))
+    _run(env, "xdotool", "keydown", "--window", str(window), modifier, "mousemove", "--window", str(window),
+         str(int(x)), str(int(y)), "click", "1", "keyup", "--window", str(window), modifier)
+
+
+def activate(env, window):
+    """Brings the window forward and gives it focus, as a task bar does (needs a window manager)."""
+    _run(env, "xdotool", "windowactivate", "--sync", str(window))
+
+
 def key(env, window, keys):
     _run(env, "xdotool", "windowfocus", "--sync", str(window))
     _run(env, "xdotool", "key", "--window", str(window), keys)

@@ -1,0 +1,124 @@
+"""Events in the real window: a page listens for and emits its own events
+through the bridge, and hears the window's own events under pavo://."""
+
+import unittest
+
+from harness import ShellTestCase, x11
+
+# Listens, emits and reports what its listeners heard. Events come as scripts
+# run in the page, apart from the replies to the calls: a last event, sent
+# after all the others, tells when they have all arrived.
+EVENTS_PAGE = """<!doctype html><title>events</title><script src="/harness.js"></script>
+<script>
+  function settle(promise) {
+    return Promise.resolve(promise).then(function (value) { return { ok: value === undefined ? null : value }; },
+                                         function (error) { return { error: String(error) }; });
+  }
+  addEventListener("load", async function () {
+    var ev = __PAVO__.event;
+    var heard = [];
+    var onceRuns = 0;
+    await ev.listen("saved", function (e) { heard.push(["saved", e.event, e.payload, typeof e.id]); });
+    await ev.once("ping", function () { onceRuns += 1; });
+    await ev.listen("targeted", function (e) { heard.push(["main window", e.payload]); },
+                    { target: { kind: ev.TargetKind.Window, label: "main" } });
+    await ev.listen("targeted", function (e) { heard.push(["settings window", e.payload]); },
+                    { target: { kind: ev.TargetKind.Window, label: "settings" } });
+    var stop = await ev.listen("stopped", function (e) { heard.push(["stopped", e.payload]); });
+    await stop();
+
+    var results = {
+      emit: await settle(ev.emit("saved", { n: 1, text: "é\\u2028<\\/script>" })),
+      pingOnce: await settle(ev.emit("ping")),
+      pingTwice: await settle(ev.emit("ping")),
+      toMainWindow: await settle(ev.emitTo({ kind: "Window", label: "main" }, "targeted", 1)),
+      toSettings: await settle(ev.emitTo("settings", "targeted", 2)),
+      toMainWebview: await settle(ev.emitTo({ kind: "Webview", label: "main" }, "targeted", 3)),
+      afterUnlisten: await settle(ev.emit("stopped", 4)),
+      space: await settle(ev.emit("has space")),
+      dot: await settle(ev.emit("has.dot")),
+      listenDot: await settle(ev.listen("file.saved", function () {})),
+      emitToDot: await settle(ev.emitTo("main", "a.b")),
+      badTarget: await settle(__PAVO__.core.invoke("plugin:event|emit_to", { target: { kind: "Everyone" }, event: "x" }))
+    };
+    await new Promise(function (resolve) { ev.listen("done", resolve).then(function () { ev.emit("done"); }); });
+    report("events", { heard: heard, onceRuns: onceRuns, results: results });
+  });
+</script>"""
+
+# Reports each window event it hears as it comes.
+WINDOW_EVENTS_PAGE = """<!doctype html><title>window events</title><script src="/harness.js"></script>
+<script>
+  var names = ["resize", "move", "focus", "blur", "close-requested", "scale-change", "theme-changed"];
+  Promise.all(names.map(function (name) {
+    return __PAVO__.event.listen("pavo://" + name, function (e) {
+      report("window-event", { event: e.event, payload: e.payload });
+    });
+  })).then(function () { report("listening"); });
+</script>"""
+
+NAME_REFUSED = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
+
+
+class PageEvents(ShellTestCase):
+    def test_a_page_hears_its_own_events_by_name_and_target(self):
+        self.server.add_page("/", EVENTS_PAGE)
+        self.launch()
+        report = self.server.wait_for_report(kind="events", what="the page's events")
+        self.assertEqual(report["heard"], [
+            ["saved", "saved", {"n": 1, "text": "é\u2028</script>"}, "number"],
+            # Sent to the main window: its listener only, not the one for settings.
+            ["main window", 1],
+            # A label alone reaches every target of that label. A web view
+            # target (3) reaches no listener of a window.
+            ["settings window", 2],
+        ])
+        self.assertEqual(report["onceRuns"], 1)
+        results = report["results"]
+        for name in ("emit", "pingOnce", "pingTwice", "toMainWindow", "toSettings", "toMainWebview", "afterUnlisten"):
+            self.assertEqual(results[name], {"ok": None}, name)
+        for name in ("space", "dot", "listenDot", "emitToDot"):
+            self.assertEqual(results[name], {"error": NAME_REFUSED}, name)
+        self.assertTrue(results["badTarget"]["error"].startswith(
+            "invalid args `target` for command `emit_to`: unknown target kind \"Everyone\""), results["badTarget"])
+
+
+class WindowEvents(ShellTestCase):
+    window_manager = True
+
+    def events_named(self, name, after):
+        return [r for r in self.server.reports("window-event")[after:] if r["event"] == name]
+
+    def test_resizing_and_focus_changes_reach_the_page(self):
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        _, window = self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+
+        x11.activate(self.env, window)
+        before = self.server.report_count()
+        x11.resize(self.env, window, 1000, 700)
+        resized = self.server.wait_for_report(
+            lambda r: r["event"] == "pavo://resize" and r["payload"] == {"width": 1000, "height": 700},
+            kind="window-event", after=before, what="pavo://resize at 1000x700")
+        self.assertEqual(resized["payload"], {"width": 1000, "height": 700})
+
+        before = self.server.report_count()
+        x11.minimize(self.env, window)
+        self.server.wait_for_report(lambda r: r["event"] == "pavo://blur", kind="window-event", after=before,
+                                    what="pavo://blur")
+        before = self.server.report_count()
+        x11.activate(self.env, window)
+        focus = self.server.wait_for_report(lambda r: r["event"] == "pavo://focus", kind="window-event",
+                                            after=before, what="pavo://focus")
+        self.assertIsNone(focus["payload"])
+
+    def test_listening_for_a_close_request_does_not_stop_the_close(self):
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        shell, window = self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        x11.close(self.env, window)
+        self.assertEqual(shell.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

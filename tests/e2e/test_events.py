@@ -112,6 +112,17 @@ class WindowEvents(ShellTestCase):
                                             after=before, what="pavo://focus")
         self.assertIsNone(focus["payload"])
 
+    def test_the_desktops_colour_scheme_preference_reaches_the_page(self):
+        portal = self.start_settings_portal()
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        for value, theme in ((1, "dark"), (2, "light")):
+            before = self.server.report_count()
+            portal.set_color_scheme(value)
+            self.server.wait_for_report(lambda r: r["event"] == "pavo://theme-changed" and r["payload"] == theme,
+                                        kind="window-event", after=before, what=f"pavo://theme-changed {theme}")
+
     def test_listening_for_a_close_request_does_not_stop_the_close(self):
         self.server.add_page("/", WINDOW_EVENTS_PAGE)
         shell, window = self.launch()

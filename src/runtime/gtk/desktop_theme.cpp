@@ -36,15 +36,9 @@ DesktopTheme::DesktopTheme(std::function<void(Theme)> on_change)
         g_signal_connect(m_settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_gtk_setting), this);
     }
     // Without a session bus there is no portal to ask: GTK's settings decide.
-    m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (m_bus) {
-        m_subscription = g_dbus_connection_signal_subscribe(m_bus, portal_name, settings_interface, "SettingChanged",
-            portal_path, appearance, G_DBUS_SIGNAL_FLAGS_NONE, on_portal_signal, this, nullptr);
-        m_cancellable = g_cancellable_new();
-        g_dbus_connection_call(m_bus, portal_name, portal_path, settings_interface, "Read",
-            g_variant_new("(ss)", appearance, color_scheme_key), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
-            m_cancellable, on_portal_read, this);
-    }
+    // Asked without waiting, so that a slow bus does not hold up the window.
+    m_cancellable = g_cancellable_new();
+    g_bus_get(G_BUS_TYPE_SESSION, m_cancellable, on_bus, this);
     // The theme the window starts with is no change to report.
     m_theme = computed();
 }
@@ -67,6 +61,29 @@ DesktopTheme::~DesktopTheme()
 void DesktopTheme::on_gtk_setting(GObject*, GParamSpec*, gpointer self)
 {
     guarded([&] { static_cast<DesktopTheme*>(self)->update(); });
+}
+
+void DesktopTheme::on_bus(GObject*, GAsyncResult* result, gpointer data)
+{
+    guarded([&] {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_finish(result, &error);
+        // Cancelled means the watcher is gone: `data` must not be touched.
+        g_clear_error(&error);
+        if (!bus)
+            return;
+        auto* self = static_cast<DesktopTheme*>(data);
+        if (g_cancellable_is_cancelled(self->m_cancellable)) {
+            g_object_unref(bus);
+            return;
+        }
+        self->m_bus = bus;
+        self->m_subscription = g_dbus_connection_signal_subscribe(bus, portal_name, settings_interface,
+            "SettingChanged", portal_path, appearance, G_DBUS_SIGNAL_FLAGS_NONE, on_portal_signal, self, nullptr);
+        g_dbus_connection_call(bus, portal_name, portal_path, settings_interface, "Read",
+            g_variant_new("(ss)", appearance, color_scheme_key), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
+            self->m_cancellable, on_portal_read, self);
+    });
 }
 
 void DesktopTheme::on_portal_signal(

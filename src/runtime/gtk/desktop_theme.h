@@ -26,6 +26,7 @@ public:
 
 private:
     static void on_gtk_setting(GObject*, GParamSpec*, gpointer self);
+    static void on_bus(GObject*, GAsyncResult* result, gpointer self);
     static void on_portal_signal(GDBusConnection*, char const* sender, char const* path, char const* interface,
         char const* signal, GVariant* parameters, gpointer self);
     static void on_portal_read(GObject* bus, GAsyncResult* result, gpointer self);

@@ -3,6 +3,7 @@
 #include "runtime/gtk/callback_guard.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pavo::runtime::gtk {
 namespace {

@@ -1,9 +1,15 @@
 """Events in the real window: a page listens for and emits its own events
 through the bridge, and hears the window's own events under pavo://."""
 
+import os
+import subprocess
 import unittest
 
-from harness import ShellTestCase, x11
+from harness import ShellTestCase, wait_until, x11
+from harness.notifications import _SERVER_PYTHON
+from harness.processes import end_process
+
+DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers", "file_drag_source.py")
 
 # Listens, emits and reports what its listeners heard. Events come as scripts
 # run in the page, apart from the replies to the calls: a last event, sent
@@ -129,6 +135,72 @@ class WindowEvents(ShellTestCase):
         self.server.wait_for_report(kind="listening", what="the page to listen")
         x11.close(self.env, window)
         self.assertEqual(shell.wait_exit(), 0)
+
+
+# Reports the drag events it hears, and takes drops itself as a page that
+# accepts files does.
+DROP_PAGE = """<!doctype html><title>drop</title><script src="/harness.js"></script>
+<script>
+  addEventListener("dragover", function (e) { e.preventDefault(); });
+  addEventListener("drop", function (e) { e.preventDefault(); });
+  Promise.all(["drag-enter", "drag-over", "drag-drop", "drag-leave"].map(function (name) {
+    return __PAVO__.event.listen("pavo://" + name, function (e) {
+      report("drag", { event: e.event, payload: e.payload });
+    });
+  })).then(function () { report("listening"); });
+</script>"""
+
+
+class FileDrops(ShellTestCase):
+    def drag_source(self, paths):
+        """A window at the bottom right of the screen that drags `paths`."""
+        source = subprocess.Popen([_SERVER_PYTHON, DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True, start_new_session=True)
+        self.addCleanup(lambda: (source.stdin.close(), end_process(source, timeout=10), source.stdout.close()))
+        self.assertEqual(source.stdout.readline().strip(), "ready")
+        window = x11.wait_for_window(self.env, name="^Pavo drag source$")
+        return x11.geometry(self.env, window)
+
+    def test_files_dragged_from_the_desktop_and_dropped_reach_the_page(self):
+        dropped = os.path.join(self.session.root, "dropped file.txt")
+        with open(dropped, "w", encoding="utf-8") as handle:
+            handle.write("dropped")
+        self.server.add_page("/", DROP_PAGE)
+        _, window = self.launch()
+        page = self.wait_for_load("/")
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        left, top, width, height = x11.geometry(self.env, window)
+        page_top = top + height - page["innerHeight"]
+        sx, sy, swidth, sheight = self.drag_source([dropped])
+
+        def heard(name, after=0):
+            return self.server.wait_for_report(lambda r: r["event"] == name, kind="drag", after=after,
+                                               what=name)
+
+        x11.press(self.env, sx + swidth / 2, sy + sheight / 2)
+        self.addCleanup(x11.release, self.env)
+        # Past GTK's drag threshold, then over the page until it hears the drag.
+        x11.move_pointer(self.env, sx + swidth / 2 - 40, sy + sheight / 2 - 40)
+        target = (left + 200, page_top + 150)
+        steps = iter(range(10_000))
+        wait_until(lambda: x11.move_pointer(self.env, target[0] + next(steps) % 5, target[1])
+                   or any(r["event"] == "pavo://drag-enter" for r in self.server.reports("drag")),
+                   what="pavo://drag-enter")
+        enter = heard("pavo://drag-enter")
+        self.assertEqual(enter["payload"]["paths"], [os.path.realpath(dropped)])
+
+        # Positions are the page's, from its top-left corner.
+        x11.move_pointer(self.env, target[0] + 20, target[1] + 10)
+        self.server.wait_for_report(lambda r: r["event"] == "pavo://drag-over"
+                                    and r["payload"] == {"position": {"x": 220, "y": 160}},
+                                    kind="drag", what="pavo://drag-over at the pointer")
+
+        x11.release(self.env)
+        drop = heard("pavo://drag-drop")
+        self.assertEqual(drop["payload"], {"paths": [os.path.realpath(dropped)], "position": {"x": 220, "y": 160}})
+        self.assertEqual([r["event"] for r in self.server.reports("drag") if r["event"] == "pavo://drag-leave"], [],
+                         "a drop is no leave")
 
 
 if __name__ == "__main__":

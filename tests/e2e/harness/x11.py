@@ -44,6 +44,20 @@ def click_holding(env, window, x, y, modifier):
          str(int(x)), str(int(y)), "click", "1", "keyup", "--window", str(window), modifier)
 
 
+def press(env, x, y):
+    """Moves the pointer to (x, y) on the screen and holds the primary button down."""
+    _run(env, "xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mousedown", "1")
+
+
+def move_pointer(env, x, y):
+    """Moves the pointer to (x, y) on the screen, button state unchanged."""
+    _run(env, "xdotool", "mousemove", "--sync", str(int(x)), str(int(y)))
+
+
+def release(env):
+    _run(env, "xdotool", "mouseup", "1")
+
+
 def activate(env, window):
     """Brings the window forward and gives it focus, as a task bar does (needs a window manager)."""
     _run(env, "xdotool", "windowactivate", "--sync", str(window))

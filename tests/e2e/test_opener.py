@@ -97,7 +97,8 @@ class RevealItems(OpenerCase):
     def test_without_a_file_manager_the_folder_opens(self):
         results = self.results_of("""{ shown: () => __PAVO__.opener.revealItemInDir(%r) }""" % self.link)
         self.assertEqual(results, {"shown": {"ok": None}})
-        self.assertEqual(self.session.wait_for_opened(1), [file_uri(self.folder)])
+        # GIO hands a local folder to the handler as its path.
+        self.assertEqual(self.session.wait_for_opened(1), [os.path.realpath(self.folder)])
 
 
 # Three links with reported rectangles: an application link, an ordinary link

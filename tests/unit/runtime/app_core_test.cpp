@@ -23,6 +23,8 @@ namespace {
             std::string operator()(WindowCloseRequested const&) const { return "close requested"; }
             std::string operator()(WindowDestroyed const&) const { return "destroyed"; }
             std::string operator()(WindowFocusChanged const&) const { return "focus"; }
+            // The rest reach services the same way; the tests here send none of them.
+            std::string operator()(auto const&) const { return "other"; }
         } visitor;
         return std::visit(visitor, event);
     }

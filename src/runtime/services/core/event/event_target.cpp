@@ -1,5 +1,7 @@
 #include "runtime/services/core/event/event_target.h"
 
+#include "runtime/bridge/json_text.h"
+
 #include <array>
 #include <utility>
 
@@ -78,7 +80,7 @@ template<> std::expected<event::EventTarget, std::string> decode_argument(nlohma
             known = true;
         }
     if (!known)
-        return std::unexpected("unknown target kind " + describe_value(*kind_member)
+        return std::unexpected("unknown target kind " + to_json_text(*kind_member)
             + ", expected one of \"Any\", \"AnyLabel\", \"Window\", \"Webview\", \"WebviewWindow\"");
 
     auto const label = value.find("label");

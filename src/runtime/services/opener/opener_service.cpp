@@ -7,6 +7,8 @@
 #include "web/url.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <system_error>
 
 namespace pavo::runtime::opener {
@@ -64,11 +66,12 @@ Result<std::vector<std::filesystem::path>> OpenerService::canonical_paths(std::v
         // silently dropped, and a different file shown.
         if (text.find('\0') != std::string::npos)
             return fail(std::generic_category().message(EINVAL));
-        std::error_code error;
-        auto path = std::filesystem::canonical(std::filesystem::path(text), error);
-        if (error)
-            return fail(error.message());
-        resolved.push_back(std::move(path));
+        // The C library's resolution, so that a failure reads as the system
+        // words it (an empty path does not exist, for one).
+        std::unique_ptr<char, decltype(&std::free)> path(::realpath(text.c_str(), nullptr), &std::free);
+        if (!path)
+            return fail(std::generic_category().message(errno));
+        resolved.emplace_back(path.get());
     }
     return resolved;
 }

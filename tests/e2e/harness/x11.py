@@ -38,10 +38,11 @@ def click(env, window, x, y):
 
 
 def click_holding(env, window, x, y, modifier):
-    """A primary-button click at (x, y) with a modifier key ("ctrl", "shift") held."""
+    """A primary-button click at (x, y) with a modifier key ("ctrl", "shift")
+    held, pressed and released for real (see `key` for why not `--window`)."""
     _run(env, "xdotool", "windowfocus", "--sync", str(window))
-    _run(env, "xdotool", "keydown", "--window", str(window), modifier, "mousemove", "--window", str(window),
-         str(int(x)), str(int(y)), "click", "1", "keyup", "--window", str(window), modifier)
+    _run(env, "xdotool", "keydown", modifier, "mousemove", "--window", str(window), str(int(x)), str(int(y)),
+         "click", "1", "keyup", modifier)
 
 
 def press(env, x, y):

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavo::runtime {
 
@@ -19,6 +20,13 @@ public:
     // Opens the URL with the system's default handler for its scheme and returns
     // once the handover has completed. Never goes through a shell.
     virtual Result<void> open_url(std::string const& url) = 0;
+
+    // Asks the desktop's file manager to show the items, selected, in its
+    // windows; where no file manager answers for that, opens the folders that
+    // hold them with the default application for folders. The paths are
+    // absolute. Safe from any thread, and blocks it until the file manager
+    // has answered: call it from a worker.
+    virtual Result<void> show_items(std::vector<std::filesystem::path> const& paths) = 0;
 
     // The per-user configuration folder for this application, named after its
     // bundle identifier; empty when the user has no home to put it in.

@@ -1,5 +1,6 @@
 #include "runtime/gtk/gtk_platform.h"
 
+#include "runtime/gtk/file_manager.h"
 #include "runtime/gtk/gobject_ptr.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -88,6 +89,11 @@ Result<void> GtkPlatform::open_url(std::string const& url)
         return fail("no application opens this address");
     auto context = launch_context();
     return launch(handler.get(), url, context.get());
+}
+
+Result<void> GtkPlatform::show_items(std::vector<std::filesystem::path> const& paths)
+{
+    return show_items_in_file_manager(paths);
 }
 
 std::optional<std::filesystem::path> GtkPlatform::app_config_dir(std::string_view identifier) const

@@ -1,6 +1,8 @@
 #include "runtime/gtk/gtk_window.h"
 
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/desktop_theme.h"
+#include "runtime/gtk/file_drag.h"
 #include "runtime/gtk/menu_bar.h"
 #include "runtime/gtk/web_view.h"
 
@@ -67,6 +69,11 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), raw);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_state_change), raw);
     g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active_changed), raw);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_changed), raw);
+    self->m_reported_scale = self->scale();
+    self->m_theme = std::make_unique<DesktopTheme>([raw](Theme theme) { raw->report(WindowThemeChanged { theme }); });
+    self->m_file_drag
+        = std::make_unique<FileDrag>(self->m_view->widget(), [raw](WindowEvent const& event) { raw->report(event); });
     // After the window's own handling: only keys that neither an accelerator
     // nor the web view took come here, so an editing key the page handled
     // itself never reaches its menu item.
@@ -207,6 +214,24 @@ void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
         auto state = gtk_window_is_active(self->m_window) ? FocusState::Focused : FocusState::Unfocused;
         self->m_sink.window_event(*self, WindowFocusChanged { state });
     });
+}
+
+void GtkShellWindow::on_scale_changed(GObject*, GParamSpec*, gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        if (!self->m_window || self->scale() == self->m_reported_scale)
+            return;
+        self->m_reported_scale = self->scale();
+        if (auto size = self->inner_size())
+            self->report(WindowScaleChanged { static_cast<double>(self->m_reported_scale), *size });
+    });
+}
+
+void GtkShellWindow::report(WindowEvent const& event)
+{
+    if (m_window)
+        m_sink.window_event(*this, event);
 }
 
 void GtkShellWindow::report_geometry()

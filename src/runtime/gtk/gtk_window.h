@@ -13,6 +13,8 @@
 
 namespace pavo::runtime::gtk {
 
+class DesktopTheme;
+class FileDrag;
 class WebView;
 
 // A GtkWindow holding the menu bar above one web view. It is created hidden:
@@ -67,6 +69,9 @@ private:
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state_change(GtkWidget*, GdkEventWindowState*, gpointer self);
     static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+    static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+    // What the window's helpers report, while the window exists.
+    void report(WindowEvent const& event);
 
     void report_geometry();
     void schedule_geometry_report();
@@ -85,6 +90,9 @@ private:
     std::vector<Menu> m_menus;
     GtkWindow* m_window = nullptr; // null once the native window is destroyed
     std::unique_ptr<WebView> m_view;
+    std::unique_ptr<DesktopTheme> m_theme;
+    std::unique_ptr<FileDrag> m_file_drag;
+    int m_reported_scale = 1;
     std::optional<PhysicalPosition> m_reported_position;
     std::optional<PhysicalSize> m_reported_size;
     guint m_geometry_idle = 0;

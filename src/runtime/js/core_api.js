@@ -1,5 +1,5 @@
 // The framework core API: creates the global page API object,
-// `window.__PAVO__`, with its `core` and `app` members. The services' scripts
+// `window.__PAVO__`, with its `core`, `app` and `event` members. The services' scripts
 // that run after this one add their own members to it.
 (function () {
   "use strict";
@@ -104,8 +104,84 @@
     supportsMultipleWindows: appCommand("supports_multiple_windows")
   });
 
+  // The listener registry the events script made before this one ran.
+  const registry = window.__PAVO_EVENT_LISTENERS__;
+
+  const TargetKind = Object.freeze({
+    Any: "Any",
+    AnyLabel: "AnyLabel",
+    Window: "Window",
+    Webview: "Webview",
+    WebviewWindow: "WebviewWindow"
+  });
+
+  // A label alone means every window and web view of that label.
+  function eventTarget(target) {
+    if (target === undefined || target === null) {
+      return { kind: TargetKind.Any };
+    }
+    if (typeof target === "string") {
+      return { kind: TargetKind.AnyLabel, label: target };
+    }
+    return target;
+  }
+
+  function unlisten(event, eventId) {
+    const entry = registry && registry.remove(event, eventId);
+    if (entry) {
+      bridge.unregisterCallback(entry.handlerId);
+    }
+    return invoke("plugin:event|unlisten", { event: event, eventId: eventId });
+  }
+
+  // Resolves with the function that removes the listener again.
+  function listen(event, handler, options) {
+    if (!registry) {
+      return Promise.reject("the page bridge is not available");
+    }
+    const target = eventTarget(options && options.target);
+    const handlerId = bridge.transformCallback(handler, false);
+    return invoke("plugin:event|listen", { event: event, target: target, handler: handlerId }).then(
+      function (eventId) {
+        registry.add(event, eventId, target, handlerId);
+        return function () {
+          return unlisten(event, eventId);
+        };
+      },
+      function (error) {
+        bridge.unregisterCallback(handlerId);
+        throw error;
+      }
+    );
+  }
+
+  // Gone from the registry before the handler runs, so that the handler runs
+  // once even when the native side has sent the event again meanwhile.
+  function once(event, handler, options) {
+    return listen(
+      event,
+      function (record) {
+        unlisten(event, record.id).catch(function () {});
+        return handler(record);
+      },
+      options
+    );
+  }
+
+  const eventApi = Object.freeze({
+    TargetKind: TargetKind,
+    listen: listen,
+    once: once,
+    emit: function (event, payload) {
+      return invoke("plugin:event|emit", { event: event, payload: payload });
+    },
+    emitTo: function (target, event, payload) {
+      return invoke("plugin:event|emit_to", { target: eventTarget(target), event: event, payload: payload });
+    }
+  });
+
   const api = {};
-  for (const [name, member] of [["core", core], ["app", app]]) {
+  for (const [name, member] of [["core", core], ["app", app], ["event", eventApi]]) {
     Object.defineProperty(api, name, { value: member, enumerable: true, writable: false, configurable: false });
   }
 

@@ -18,6 +18,8 @@ enum class NotificationServer { Answers, Missing };
 class FakePlatform final : public runtime::Platform {
 public:
     std::vector<std::string> opened;
+    // Each show_items call, in order.
+    std::vector<std::vector<std::filesystem::path>> revealed;
     Handlers handlers = Handlers::Accept;
     std::optional<std::filesystem::path> config_home;
     mutable std::string asked_for;
@@ -35,6 +37,14 @@ public:
         opened.push_back(url);
         if (handlers == Handlers::Refuse)
             return runtime::fail("no handler for this scheme");
+        return {};
+    }
+
+    runtime::Result<void> show_items(std::vector<std::filesystem::path> const& paths) override
+    {
+        revealed.push_back(paths);
+        if (handlers == Handlers::Refuse)
+            return runtime::fail("no file manager and no folder handler");
         return {};
     }
 

@@ -26,6 +26,8 @@ struct WindowFocusChanged {
     FocusState state;
 };
 
+enum class Theme { Light, Dark };
+
 using WindowEvent = std::variant<WindowMoved, WindowResized, WindowCloseRequested, WindowDestroyed, WindowFocusChanged>;
 
 } // namespace pavo::runtime

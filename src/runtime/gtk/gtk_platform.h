@@ -13,6 +13,7 @@ public:
     Result<void> open_url(std::string const& url) override;
     std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override;
     Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) override;
+    Result<std::filesystem::path> folder(Folder folder) const override;
 
 private:
     DesktopNotifications m_notifications;

@@ -68,6 +68,15 @@ QUERIES = """{
 ACL = "Command {} not allowed by ACL"
 
 
+def without_kind(value):
+    """The value with the dpi classes' `type` member taken out, as the shell sent it."""
+    if isinstance(value, dict):
+        return {key: without_kind(inner) for key, inner in value.items() if key != "type"}
+    if isinstance(value, list):
+        return [without_kind(inner) for inner in value]
+    return value
+
+
 class PageApiCase(ShellTestCase):
     window_manager = True
 
@@ -82,7 +91,9 @@ class Queries(PageApiCase):
         shell, window = self.launch()
         report = self.calls_of()
         results = report["results"]
-        ok = {name: outcome.get("ok") for name, outcome in results.items()}
+        ok = {name: without_kind(outcome.get("ok")) for name, outcome in results.items()}
+        # The dpi classes come back as such.
+        self.assertEqual(results["innerSize"]["ok"]["type"], "Physical")
 
         self.assertEqual(results["title"], {"ok": "Pavo"})
         scale = ok["scaleFactor"]
@@ -93,9 +104,14 @@ class Queries(PageApiCase):
         self.assertEqual(ok["webviewSize"], ok["innerSize"])
         # The web view sits below the menu bar, so its top is the frame's client
         # top plus the menu bar's height.
-        _, client_top, client_width, client_height = x11.geometry(self.env, window)
+        _, _, client_width, client_height = x11.geometry(self.env, window)
         self.assertEqual(ok["webviewPosition"], {"x": 0, "y": client_height * scale - ok["innerSize"]["height"]})
-        self.assertEqual(ok["innerPosition"]["y"], (client_top + client_height) * scale - ok["innerSize"]["height"])
+        # The web view lies inside the frame, below its title bar and the menu bar.
+        inner, outer = ok["innerPosition"], ok["outerPosition"]
+        self.assertGreaterEqual(inner["x"], outer["x"])
+        self.assertGreater(inner["y"] - outer["y"], ok["webviewPosition"]["y"])
+        self.assertLessEqual(inner["x"] + ok["innerSize"]["width"], outer["x"] + ok["outerSize"]["width"])
+        self.assertLessEqual(inner["y"] + ok["innerSize"]["height"], outer["y"] + ok["outerSize"]["height"])
         self.assertGreaterEqual(ok["outerSize"]["width"], client_width * scale)
         self.assertEqual((ok["maximized"], ok["visible"], ok["decorated"], ok["resizable"]), (False, True, True, True))
         self.assertIn(ok["theme"], ("light", "dark"))

@@ -38,8 +38,15 @@ def click(env, window, x, y):
 
 
 def key(env, window, keys):
+    """Real key presses, as typed, into the window once it has the focus.
+
+    Not `key --window`: xdotool chooses XTEST or a synthetic event per press
+    and per release by whether the window has the focus at that moment, so a
+    key that closes the window is pressed for real and released into a window
+    that is gone. The server then holds Control and the key down, and their
+    auto-repeat reaches whatever window gets the focus next."""
     _run(env, "xdotool", "windowfocus", "--sync", str(window))
-    _run(env, "xdotool", "key", "--window", str(window), keys)
+    _run(env, "xdotool", "key", keys)
 
 
 def resize(env, window, width, height):

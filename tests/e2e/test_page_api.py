@@ -216,6 +216,37 @@ class OtherOrigins(PageApiCase):
         self.assertEqual([name for name, outcome in results.items() if "ok" in outcome], [])
 
 
+# Toggles the inspector on a click of the page's button, so that each toggle is
+# the test's, and reports every change of the page's size.
+DEVTOOLS_PAGE = """<!doctype html><title>devtools</title><script src="/harness.js"></script>
+<button id="toggle" data-click style="position:fixed;left:0;top:0;width:200px;height:100px">toggle</button>
+<script>
+  document.getElementById("toggle").addEventListener("click", function () {
+    window.__PAVO__.webview.getCurrentWebview().internalToggleDevtools().then(function (value) {
+      report("toggled", { value: value });
+    });
+  });
+  addEventListener("resize", function () { report("resize"); });
+</script>"""
+
+
+class DeveloperTools(PageApiCase):
+    # The end-to-end tests run the development build, which has the inspector.
+    # WebKit shows it inside the web view, below the page, which shrinks.
+    def test_the_inspector_opens_and_closes_again(self):
+        self.server.add_page("/", DEVTOOLS_PAGE)
+        _, window = self.launch()
+        load = self.wait_for_load("/")
+        full = load["innerHeight"]
+        for shown in (True, False):
+            before = self.server.report_count()
+            self.click_element(window, load, "toggle")
+            toggled = self.server.wait_for_report(kind="toggled", after=before, what="the toggle's answer")
+            self.assertIsNone(toggled["value"])
+            self.server.wait_for_report(lambda r: (r["innerHeight"] < full) == shown, kind="resize", after=before,
+                                        what=f"the page {'shrunk by' if shown else 'back from'} the inspector")
+
+
 # Walks window.__PAVO__ as tests/sdk/declared_names.mjs walks the declarations:
 # members, their properties, the properties of plain objects inside them, and
 # the methods and static methods of classes (inherited ones too).

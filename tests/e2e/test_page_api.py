@@ -189,11 +189,18 @@ class Maximising(PageApiCase):
         self.assertGreater(report["inner"]["width"], 1500)
 
     def test_internal_toggle_maximize_maximises_and_restores(self):
-        # The page toggles once on load, as a double click on a drag region would.
-        self.server.add_page("/", STATE_PAGE % "window.__PAVO__.window.getCurrentWindow().internalToggleMaximize();")
+        # Each click on the page's button toggles, as a double click on a drag region would.
+        button = ('<button id="toggle" data-click style="position:fixed;left:0;top:0;width:300px;height:200px" '
+                  'onclick="window.__PAVO__.window.getCurrentWindow().internalToggleMaximize()">toggle</button>')
+        self.server.add_page("/", (STATE_PAGE % "") + button)
         _, window = self.launch()
-        wait_until(lambda: maximized_by_window_manager(self.env, window), what="the window maximised")
-        self.wait_for_state(True, after=0)
+        report = self.wait_for_state(False, after=0)
+        for maximized in (True, False):
+            before = self.server.report_count()
+            self.click_element(window, report, "toggle")
+            wait_until(lambda: maximized_by_window_manager(self.env, window) == maximized,
+                       what=f"the window {'maximised' if maximized else 'restored'}")
+            report = self.wait_for_state(maximized, after=before)
 
 
 class OtherOrigins(PageApiCase):

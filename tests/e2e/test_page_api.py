@@ -292,15 +292,6 @@ NAMES_PAGE = """<!doctype html><title>names</title><script src="/harness.js"></s
   });
 </script>"""
 
-# The event and opener members are declared as the event service's work makes
-# them; until that work is in this build, the page lacks exactly these names.
-# Once it is, the page has them and this set goes.
-AHEAD_OF_THIS_BUILD = {
-    "event.TargetKind", "event.TargetKind.Any", "event.TargetKind.AnyLabel", "event.TargetKind.Window",
-    "event.TargetKind.Webview", "event.TargetKind.WebviewWindow", "event.listen", "event.once", "event.emit",
-    "event.emitTo", "opener", "opener.openUrl", "opener.openPath", "opener.revealItemInDir",
-}
-
 
 def declared_names():
     tools = os.environ.get("PAVO_SDK_TOOLS")
@@ -324,15 +315,13 @@ class Declarations(PageApiCase):
         self.launch()
         found = set(self.server.wait_for_report(kind="names", what="the page's names")["names"])
         self.assertEqual(sorted(found - declared), [], "in the page but not declared")
-        self.assertEqual(sorted(declared - found - AHEAD_OF_THIS_BUILD), [], "declared but not in the page")
-        self.assertEqual(sorted(AHEAD_OF_THIS_BUILD - declared), [], "no longer declared")
-        # When the event service's page API is in this build, AHEAD_OF_THIS_BUILD goes.
-        self.assertEqual(sorted(AHEAD_OF_THIS_BUILD & found), [], "now in the page: empty AHEAD_OF_THIS_BUILD")
+        self.assertEqual(sorted(declared - found), [], "declared but not in the page")
         # Spot checks that the walk reached into classes and plain objects.
         for name in ("window.Window#innerSize", "window.Window#setTitle", "window.Window.create",
                      "webviewWindow.WebviewWindow#position", "webviewWindow.WebviewWindow#isMaximized",
                      "path.BaseDirectory.AppLog", "dpi.PhysicalSize#toLogical", "core.Channel#toJSON",
-                     "windowState.SIZE", "notification.sendNotification"):
+                     "windowState.SIZE", "notification.sendNotification", "event.TargetKind.WebviewWindow",
+                     "event.emitTo", "opener.revealItemInDir"):
             self.assertIn(name, found)
 
 

@@ -41,11 +41,14 @@ nlohmann::json to_page_json(std::vector<Monitor> const& monitors)
     return list;
 }
 
+nlohmann::json to_page_json(Theme theme)
+{
+    return theme == Theme::Dark ? "dark" : "light";
+}
+
 nlohmann::json to_page_json(std::optional<Theme> theme)
 {
-    if (!theme)
-        return nullptr;
-    return *theme == Theme::Dark ? "dark" : "light";
+    return theme ? to_page_json(*theme) : nlohmann::json(nullptr);
 }
 
 } // namespace pavo::runtime::bridge

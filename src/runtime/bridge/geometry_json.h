@@ -20,6 +20,7 @@ nlohmann::json to_page_json(Monitor const& monitor);
 nlohmann::json to_page_json(std::optional<Monitor> const& monitor);
 nlohmann::json to_page_json(std::vector<Monitor> const& monitors);
 // "light" or "dark"; null for none.
+nlohmann::json to_page_json(Theme theme);
 nlohmann::json to_page_json(std::optional<Theme> theme);
 
 } // namespace pavo::runtime::bridge

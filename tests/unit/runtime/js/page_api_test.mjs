@@ -228,6 +228,13 @@ test('without the shell, calls reject until mockIPC answers them; mockWindows na
   assert.deepEqual(plain(await api.window.getCurrentWindow().innerSize()), { type: 'Physical', width: 4, height: 2 });
   await assert.rejects(api.window.getCurrentWindow().setTitle('x'), /not allowed by ACL/);
   assert.deepEqual(seen[0], ['plugin:app|name', {}]);
+  // Events too: no registry without the shell, yet listen and its unlisten reach the mock.
+  const unlisten = await api.event.listen('saved', () => {}, { target: 'main' });
+  await unlisten();
+  assert.deepEqual(seen.slice(-2).map(([cmd, payload]) => [cmd, payload.event, payload.target]), [
+    ['plugin:event|listen', 'saved', { kind: 'AnyLabel', label: 'main' }],
+    ['plugin:event|unlisten', 'saved', undefined],
+  ]);
 
   api.mocks.mockWindows('editor', 'preview');
   assert.equal(api.window.getCurrentWindow().label, 'editor');

@@ -54,9 +54,10 @@ namespace {
 } // namespace
 
 WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
-    NavigationHook hook, bridge::BridgeSink& bridge)
+    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge)
     : m_label(std::move(label))
     , m_hook(std::move(hook))
+    , m_tools(tools)
     , m_bridge(bridge)
     , m_alive(std::make_shared<WebView*>(this))
 {
@@ -65,6 +66,8 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
     g_object_unref(manager);
+    webkit_settings_set_enable_developer_extras(
+        webkit_web_view_get_settings(m_view), tools == DeveloperTools::On ? TRUE : FALSE);
     g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -143,6 +146,18 @@ void WebView::evaluate_script(std::string const& source)
     if (m_view)
         webkit_web_view_evaluate_javascript(
             m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebView::toggle_inspector()
+{
+    if (!m_view || m_tools == DeveloperTools::Off)
+        return;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(m_view);
+    // The inspector has a view of its own only while it is shown.
+    if (webkit_web_inspector_get_web_view(inspector))
+        webkit_web_inspector_close(inspector);
+    else
+        webkit_web_inspector_show(inspector);
 }
 
 void WebView::run_editing_command(MenuCommand command)

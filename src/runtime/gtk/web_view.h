@@ -24,7 +24,7 @@ namespace pavo::runtime::gtk {
 class WebView {
 public:
     WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts, NavigationHook hook,
-        bridge::BridgeSink& bridge);
+        DeveloperTools tools, bridge::BridgeSink& bridge);
     ~WebView();
 
     // The WebView of a WebKitWebView of this shell; null for any other.
@@ -41,6 +41,10 @@ public:
     std::string current_url() const;
     // Runs script in the main frame of the current page; the result is not awaited.
     void evaluate_script(std::string const& source);
+    // Opens the inspector, or closes it when it is open; nothing without
+    // developer tools.
+    void toggle_inspector();
+    DeveloperTools developer_tools() const { return m_tools; }
     // Carries out an Edit menu command on the focused content.
     void run_editing_command(MenuCommand command);
     // Ends the web content process at once. A process left to wind down on its
@@ -68,6 +72,7 @@ private:
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one
     // the view showed or was asked to load.
     std::string m_recovery_url;

@@ -6,7 +6,7 @@ import subprocess
 import unittest
 
 from harness import ShellTestCase, wait_until, x11
-from harness.notifications import _SERVER_PYTHON
+from harness.helper_process import SYSTEM_PYTHON
 from harness.processes import end_process
 
 DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers", "file_drag_source.py")
@@ -163,7 +163,7 @@ DROP_PAGE = """<!doctype html><title>drop</title><script src="/harness.js"></scr
 class FileDrops(ShellTestCase):
     def drag_source(self, paths):
         """A window at the bottom right of the screen that drags `paths`."""
-        source = subprocess.Popen([_SERVER_PYTHON, DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
+        source = subprocess.Popen([SYSTEM_PYTHON, DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   text=True, start_new_session=True)
         self.addCleanup(lambda: (source.stdin.close(), end_process(source, timeout=10), source.stdout.close()))

@@ -199,15 +199,26 @@ class FileDrops(ShellTestCase):
         enter = heard("pavo://drag-enter")
         self.assertEqual(enter["payload"]["paths"], [os.path.realpath(dropped)])
 
-        # Positions are the page's, from its top-left corner.
-        x11.move_pointer(self.env, target[0] + 20, target[1] + 10)
-        self.server.wait_for_report(lambda r: r["event"] == "pavo://drag-over"
-                                    and r["payload"] == {"position": {"x": 220, "y": 160}},
-                                    kind="drag", what="pavo://drag-over at the pointer")
+        # Positions are the page's, from its top-left corner. The drag source
+        # sends no position while its previous one is unanswered, and never
+        # sends the one it skipped: under load a single move can be lost, so
+        # the pointer keeps stepping onto the point until the page hears it.
+        def over_the_point():
+            x11.move_pointer(self.env, target[0] + 19, target[1] + 10)
+            x11.move_pointer(self.env, target[0] + 20, target[1] + 10)
+            return any(r["event"] == "pavo://drag-over" and r["payload"] == {"position": {"x": 220, "y": 160}}
+                       for r in self.server.reports("drag"))
+
+        wait_until(over_the_point, what="pavo://drag-over at the pointer")
 
         x11.release(self.env)
         drop = heard("pavo://drag-drop")
-        self.assertEqual(drop["payload"], {"paths": [os.path.realpath(dropped)], "position": {"x": 220, "y": 160}})
+        # A drop lands where the drag was last heard, which a late step may
+        # have moved by a pixel.
+        reports = self.server.reports("drag")
+        last_over = [r for r in reports[:reports.index(drop)] if r["event"] == "pavo://drag-over"][-1]
+        self.assertEqual(drop["payload"], {"paths": [os.path.realpath(dropped)], **last_over["payload"]})
+        self.assertIn(drop["payload"]["position"], ({"x": 219, "y": 160}, {"x": 220, "y": 160}))
         self.assertEqual([r["event"] for r in self.server.reports("drag") if r["event"] == "pavo://drag-leave"], [],
                          "a drop is no leave")
 

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +56,14 @@ private:
     // Views into `page_url`, which must outlive the call's decoding.
     bridge::Caller caller(std::string const& page_url) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    // Counts the user's presses and touches on the view; never consumes them.
+    static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    std::uint64_t m_input_count = 0;
     bridge::BridgeSink& m_bridge;
     // Replies that come after the view has gone find it null here.
     std::shared_ptr<WebView*> m_alive;

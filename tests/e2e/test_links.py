@@ -63,26 +63,30 @@ class EmbeddedFrames(ShellTestCase):
 
 
 # Links of each kind, a button whose one click leads to several navigations to
-# a registered scheme, and the test's own script (SCRIPT).
+# a registered scheme, and the test's own script (@SCRIPT@).
 HANDOVER_PAGE = """<!doctype html>
 <html>
 <head><meta charset="utf-8"><title>Hand-over</title><script src="/harness.js"></script></head>
 <body>
-<a id="scheme" data-click href="SCHEME:join?room=7">meeting</a>
-<a id="file" data-click href="FILE_URL">local file</a>
+<a id="scheme" data-click href="@SCHEME@:join?room=7">meeting</a>
+<a id="file" data-click href="@FILE_URL@">local file</a>
+<a id="join" data-click href="/join">meeting, through the application</a>
 <a id="after" data-click href="https://outside.example/after">outside, clicked last</a>
 <button id="many" data-click>one click, many navigations</button>
 <button id="state" data-click data-report>report state</button>
 <script>
-  var FILE_URL = "FILE_URL";
+  var FILE_URL = "@FILE_URL@";
   document.getElementById("many").addEventListener("click", function () {
     [1, 2, 3].forEach(function (n) {
       var frame = document.createElement("iframe");
       frame.hidden = true;
-      frame.src = "SCHEME:frame-" + n;
+      frame.src = "@SCHEME@:frame-" + n;
       document.body.appendChild(frame);
     });
-    setTimeout(function () { location.href = "SCHEME:timer"; }, 100);
+    setTimeout(function () {
+      location.href = "@SCHEME@:timer";
+      report("timer");
+    }, 100);
   });
   // Each target assigned to location in a task of its own, one after the
   // other in the order given, then a report.
@@ -97,7 +101,7 @@ HANDOVER_PAGE = """<!doctype html>
       setTimeout(assign, 20);
     })();
   }
-  SCRIPT
+  @SCRIPT@
 </script>
 </body>
 </html>
@@ -114,8 +118,8 @@ class HandingOver(ShellTestCase):
         with open(local_file, "w", encoding="utf-8") as handle:
             handle.write("private notes\n")
         self.file_url = "file://" + local_file
-        self.server.add_page("/", HANDOVER_PAGE.replace("SCHEME", TEST_SCHEME).replace("FILE_URL", self.file_url)
-                             .replace("SCRIPT", script))
+        self.server.add_page("/", HANDOVER_PAGE.replace("@SCHEME@", TEST_SCHEME)
+                             .replace("@FILE_URL@", self.file_url).replace("@SCRIPT@", script))
         _, window = self.launch()
         return window, self.wait_for_load("/")
 
@@ -137,8 +141,8 @@ class HandingOver(ShellTestCase):
         window, page = self.open_page("""
   addEventListener("load", function () {
     assignInTurn([FILE_URL, "about:blank", "data:text/html,replaced", "javascript:void 0",
-                  "SCHEME:scripted", "mailto:support@pavo.ai?subject=scripted"], "assigned");
-  });""".replace("SCHEME", TEST_SCHEME))
+                  "@SCHEME@:scripted", "mailto:support@pavo.ai?subject=scripted"], "assigned");
+  });""".replace("@SCHEME@", TEST_SCHEME))
         self.server.wait_for_report(kind="assigned")
         self.assertEqual(self.session.wait_for_opened(), ["mailto:support@pavo.ai?subject=scripted"])
         self.assert_page_unchanged(window, page)
@@ -153,10 +157,23 @@ class HandingOver(ShellTestCase):
                          [f"{TEST_SCHEME}:join?room=7", "https://outside.example/after"])
         self.assert_page_unchanged(window, page)
 
+    def test_a_click_the_server_redirects_to_a_registered_scheme_hands_it_over(self):
+        self.server.add_redirect("/join", "/join/room")
+        self.server.add_redirect("/join/room", f"{TEST_SCHEME}:room-7")
+        window, page = self.open_page()
+        self.click_element(window, page, "join")
+        self.session.wait_for_opened()
+        self.assertEqual(self.opened_after_a_last_click(window, page),
+                         [f"{TEST_SCHEME}:room-7", "https://outside.example/after"])
+        self.assert_page_unchanged(window, page)
+
     def test_one_click_hands_over_one_registered_url_however_many_navigations_follow_it(self):
         window, page = self.open_page()
         self.click_element(window, page, "many")
         self.session.wait_for_opened()
+        # The view tells one input from the next by counting them: a click
+        # that came before the timer's navigation would lend it a fresh one.
+        self.server.wait_for_report(kind="timer")
         opened = self.opened_after_a_last_click(window, page)
         self.assertEqual(len(opened), 2, opened)
         self.assertIn(opened[0], [f"{TEST_SCHEME}:frame-{n}" for n in (1, 2, 3)] + [f"{TEST_SCHEME}:timer"])
@@ -185,20 +202,32 @@ class HandingOver(ShellTestCase):
         self.assert_page_unchanged(window, page)
 
     def test_a_file_dropped_on_a_page_that_takes_no_drops_opens_nothing(self):
+        # The page hears the drag but leaves the drop to WebKit, which then
+        # follows the file's URL.
         window, page = self.open_page("""
-  Promise.all(["drag-enter", "drag-drop"].map(function (name) {
-    return __PAVO__.event.listen("pavo://" + name, function () { report(name); });
-  })).then(function () { report("listening"); });""")
+  var lastOver = null;
+  addEventListener("dragover", function (event) {
+    var at = event.clientX + "," + event.clientY;
+    if (at !== lastOver) {
+      lastOver = at;
+      report("dragover", { at: at });
+    }
+  });
+  __PAVO__.event.listen("pavo://drag-drop", function () { report("drag-drop"); })
+    .then(function () { report("listening"); });""")
         self.server.wait_for_report(kind="listening", what="the page to listen")
         left, top, width, height = x11.geometry(self.env, window)
         source = self.drag_source([self.file_url[len("file://"):]])
-        self.drag_onto(source, (left + width / 2, top + height - page["innerHeight"] + 300),
-                       lambda: self.server.reports("drag-enter"), what="the drag over the page")
+        target = (left + width / 2, top + height - page["innerHeight"] + 300)
+        self.drag_onto(source, target, lambda: self.server.reports("dragover"), what="the drag over the page")
+        # One more move, answered, so that the view has told the source it takes the drop.
+        before = self.server.report_count()
+        x11.move_pointer(self.env, target[0] + 20, target[1] + 10)
+        self.server.wait_for_report(kind="dragover", after=before)
         x11.release(self.env)
         self.server.wait_for_report(kind="drag-drop")
         self.assertEqual(self.opened_after_a_last_click(window, page), ["https://outside.example/after"])
         self.assert_page_unchanged(window, page)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,7 @@ from harness import ShellTestCase, wait_until, x11
 from harness.session import HANDLER_NOISE, TEST_SCHEME
 
 
-class OutsideTargets(ShellTestCase):
+class LinkCase(ShellTestCase):
     def assert_page_unchanged(self, window, load):
         """The page is still the one loaded, with the same history."""
         before = self.server.report_count()
@@ -16,6 +16,8 @@ class OutsideTargets(ShellTestCase):
         self.assertEqual((state["url"], state["historyLength"]), (load["url"], load["historyLength"]))
         self.assertEqual(len(self.server.reports("load")), 1, "the window loaded another page")
 
+
+class OutsideTargets(LinkCase):
     def test_plain_click_on_an_outside_link_goes_to_the_default_handler_normalized(self):
         _, window = self.launch()
         home = self.wait_for_load("/")
@@ -108,7 +110,7 @@ HANDOVER_PAGE = """<!doctype html>
 """
 
 
-class HandingOver(ShellTestCase):
+class HandingOver(LinkCase):
     """What reaches the system's handler: never a local file or a URL that means
     nothing outside; web, mail and telephone URLs with or without a click, but
     at most one a second from script; a registered scheme's URL once per click."""
@@ -123,13 +125,6 @@ class HandingOver(ShellTestCase):
         _, window = self.launch()
         return window, self.wait_for_load("/")
 
-    def assert_page_unchanged(self, window, load):
-        before = self.server.report_count()
-        self.click_element(window, load, "state")
-        state = self.server.wait_for_report(kind="state", after=before)
-        self.assertEqual((state["url"], state["historyLength"]), (load["url"], load["historyLength"]))
-        self.assertEqual(len(self.server.reports("load")), 1, "the window loaded another page")
-
     def opened_after_a_last_click(self, window, page):
         """Everything handed over, once a click on a last outside link has been:
         navigations come to the shell in order, so nothing before it is still to come."""
@@ -138,6 +133,8 @@ class HandingOver(ShellTestCase):
                           and self.session.opened_urls(), what="the last click's hand-over")
 
     def test_script_without_a_click_hands_over_mail_and_nothing_that_means_nothing_outside(self):
+        # WebKit itself refuses the file: URL and runs the javascript: one in
+        # the page; the others reach the shell, mail last.
         window, page = self.open_page("""
   addEventListener("load", function () {
     assignInTurn([FILE_URL, "about:blank", "data:text/html,replaced", "javascript:void 0",
@@ -151,6 +148,8 @@ class HandingOver(ShellTestCase):
 
     def test_a_click_hands_a_registered_scheme_over_once_and_a_local_file_never(self):
         window, page = self.open_page()
+        # WebKit does not follow a file: link of a web page; a dropped file
+        # (below) is the file: URL that reaches the shell.
         self.click_element(window, page, "file")
         self.click_element(window, page, "scheme")
         self.assertEqual(self.opened_after_a_last_click(window, page),
@@ -228,6 +227,7 @@ class HandingOver(ShellTestCase):
         self.server.wait_for_report(kind="drag-drop")
         self.assertEqual(self.opened_after_a_last_click(window, page), ["https://outside.example/after"])
         self.assert_page_unchanged(window, page)
+
 
 if __name__ == "__main__":
     unittest.main()

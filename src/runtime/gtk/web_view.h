@@ -17,7 +17,8 @@ namespace pavo::runtime::gtk {
 
 // The WebKitWebView of a window with its own user content manager, so that the
 // scripts and message handlers of one view never reach another. It asks the
-// navigation hook before every navigation and hands every bridge call, by the
+// navigation hook before every navigation (with WebKit's user-gesture flag and
+// its own count of the user's inputs) and hands every bridge call, by the
 // `ipc` scheme or the `ipc` message channel, to the bridge sink; the window
 // around it holds the widget, and the view reports nothing once that widget
 // is destroyed.

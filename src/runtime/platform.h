@@ -2,6 +2,7 @@
 
 #include "runtime/desktop_notification.h"
 #include "runtime/result.h"
+#include "runtime/user_folders.h"
 
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,10 @@ public:
     // it from a worker. The first call of a process sets up the platform's
     // notification client; the result of that is kept for later calls.
     virtual Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) = 0;
+
+    // Where the desktop keeps that kind of folder for this user, as it stands
+    // now; an error that says so when it keeps none.
+    virtual Result<std::filesystem::path> folder(Folder folder) const = 0;
 };
 
 } // namespace pavo::runtime

@@ -15,6 +15,11 @@ namespace pavo::runtime {
 class App;
 class Window;
 
+// Whether the web view carries the engine's inspector. A product build ships
+// without it: a page's user has no use for it, and it shows the page's
+// insides to anyone at the keyboard.
+enum class DeveloperTools { Off, On };
+
 struct WindowSpec {
     std::string label;
     web::Url address;
@@ -23,6 +28,7 @@ struct WindowSpec {
     std::optional<LogicalSize> inner_size;
     std::optional<LogicalSize> min_inner_size;
     NavigationHook navigation_hook;
+    DeveloperTools developer_tools = DeveloperTools::Off;
 };
 
 class WindowBuilder {
@@ -34,6 +40,7 @@ public:
     WindowBuilder& inner_size(LogicalSize size);
     WindowBuilder& min_inner_size(LogicalSize size);
     WindowBuilder& on_navigation(NavigationHook hook);
+    WindowBuilder& developer_tools(DeveloperTools tools);
 
     // Creates the native window and starts loading the address. The app keeps
     // the window; the pointer stays valid until the window is destroyed.

@@ -53,7 +53,14 @@ WINDOW_EVENTS_PAGE = """<!doctype html><title>window events</title><script src="
   var names = ["resize", "move", "focus", "blur", "close-requested", "scale-change", "theme-changed"];
   Promise.all(names.map(function (name) {
     return __PAVO__.event.listen("pavo://" + name, function (e) {
-      report("window-event", { event: e.event, payload: e.payload });
+      if (e.event !== "pavo://theme-changed") {
+        report("window-event", { event: e.event, payload: e.payload });
+        return;
+      }
+      // The window's theme query answers what the event announced.
+      __PAVO__.window.getCurrentWindow().theme().then(function (theme) {
+        report("window-event", { event: e.event, payload: e.payload, query: theme });
+      });
     });
   })).then(function () { report("listening"); });
 </script>"""
@@ -121,8 +128,10 @@ class WindowEvents(ShellTestCase):
         for value, theme in ((1, "dark"), (2, "light")):
             before = self.server.report_count()
             portal.set_color_scheme(value)
-            self.server.wait_for_report(lambda r: r["event"] == "pavo://theme-changed" and r["payload"] == theme,
-                                        kind="window-event", after=before, what=f"pavo://theme-changed {theme}")
+            changed = self.server.wait_for_report(
+                lambda r: r["event"] == "pavo://theme-changed" and r["payload"] == theme,
+                kind="window-event", after=before, what=f"pavo://theme-changed {theme}")
+            self.assertEqual(changed["query"], theme)
 
     def test_listening_for_a_close_request_does_not_stop_the_close(self):
         self.server.add_page("/", WINDOW_EVENTS_PAGE)

@@ -105,6 +105,13 @@ std::optional<std::filesystem::path> GtkPlatform::app_config_dir(std::string_vie
     return std::filesystem::path(base) / identifier;
 }
 
+// Read afresh each time, like the user-dirs file, so that a folder the user
+// moved is found where it is now.
+Result<std::filesystem::path> GtkPlatform::folder(Folder folder) const
+{
+    return freedesktop_folder(folder, FolderEnvironment::of_this_process());
+}
+
 Result<void> GtkPlatform::show_notification(DesktopNotification notification, NotificationActivated on_activated)
 {
     return m_notifications.show(std::move(notification), std::move(on_activated));

@@ -15,6 +15,7 @@ public:
     Result<void> show_items(std::vector<std::filesystem::path> const& paths) override;
     std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override;
     Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) override;
+    Result<std::filesystem::path> folder(Folder folder) const override;
 
 private:
     DesktopNotifications m_notifications;

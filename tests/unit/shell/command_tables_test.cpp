@@ -79,8 +79,8 @@ namespace {
         for (auto const& service : make_services())
             names.push_back(service->name());
         EXPECT_EQ(names,
-            (std::vector<std::string_view> {
-                "single-instance", "window-state", "opener", "notification", "app", "event" }));
+            (std::vector<std::string_view> { "single-instance", "window-state", "opener", "notification", "app",
+                "event", "path", "webview", "window" }));
     }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "runtime/platform.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ public:
         if (!config_home)
             return std::nullopt;
         return *config_home / identifier;
+    }
+
+    // The desktop's folders; one it lacks is not defined.
+    std::map<runtime::Folder, std::filesystem::path> folders;
+
+    runtime::Result<std::filesystem::path> folder(runtime::Folder folder) const override
+    {
+        auto found = folders.find(folder);
+        if (found == folders.end())
+            return runtime::fail("the desktop defines no such folder");
+        return found->second;
     }
 
     runtime::Result<void> show_notification(

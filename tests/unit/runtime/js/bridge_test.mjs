@@ -1,7 +1,7 @@
 // Runs the bridge's page scripts (bridge object, transport, core page API) in a
 // fresh JavaScript context, as a page would get them, with the platform below
 // them faked: `fetch` on the ipc scheme and the web view's message channel.
-// Usage: node <this> <folder of bridge.js, transport.js and core_api.js>.
+// Usage: node <this> <folder of bridge.js, transport.js and events.js> <assembled page API script>.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -13,7 +13,7 @@ const KEY = 'k3Y.0123456789abcdef';
 const bridgeSource = readFileSync(join(folder, 'bridge.js'), 'utf8').replace('/*INVOKE_KEY*/ ""', JSON.stringify(KEY));
 const transportSource = readFileSync(join(folder, 'transport.js'), 'utf8');
 const eventsSource = readFileSync(join(folder, 'events.js'), 'utf8');
-const coreSource = readFileSync(join(folder, 'core_api.js'), 'utf8');
+const coreSource = readFileSync(process.argv[3], 'utf8');
 
 // A reply as the native side sends it.
 function reply(outcome, contentType, body, status = 200) {

@@ -1,5 +1,6 @@
 #include "runtime/services/core/event/window_events.h"
 
+#include "runtime/bridge/geometry_json.h"
 #include "runtime/bridge/json_text.h"
 
 #include <type_traits>
@@ -9,16 +10,6 @@ namespace {
 
     // Named in the bridge's events script too.
     constexpr std::string_view listener_registry = "__PAVO_EVENT_LISTENERS__";
-
-    nlohmann::json size_json(PhysicalSize size)
-    {
-        return { { "width", size.width }, { "height", size.height } };
-    }
-
-    nlohmann::json position_json(PhysicalPosition position)
-    {
-        return { { "x", position.x }, { "y", position.y } };
-    }
 
     nlohmann::json paths_json(std::vector<std::filesystem::path> const& paths)
     {
@@ -41,9 +32,9 @@ EventMessage window_event_message(WindowEvent const& event)
         [](auto const& e) -> EventMessage {
             using Event = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<Event, WindowMoved>)
-                return named("move", position_json(e.outer_position));
+                return named("move", bridge::to_page_json(e.outer_position));
             else if constexpr (std::is_same_v<Event, WindowResized>)
-                return named("resize", size_json(e.inner_size));
+                return named("resize", bridge::to_page_json(e.inner_size));
             else if constexpr (std::is_same_v<Event, WindowCloseRequested>)
                 return named("close-requested");
             else if constexpr (std::is_same_v<Event, WindowDestroyed>)
@@ -51,18 +42,18 @@ EventMessage window_event_message(WindowEvent const& event)
             else if constexpr (std::is_same_v<Event, WindowFocusChanged>)
                 return named(e.state == FocusState::Focused ? "focus" : "blur");
             else if constexpr (std::is_same_v<Event, WindowScaleChanged>)
-                return named(
-                    "scale-change", { { "scaleFactor", e.scale_factor }, { "size", size_json(e.inner_size) } });
+                return named("scale-change",
+                    { { "scaleFactor", e.scale_factor }, { "size", bridge::to_page_json(e.inner_size) } });
             else if constexpr (std::is_same_v<Event, WindowThemeChanged>)
-                return named("theme-changed", e.theme == Theme::Dark ? "dark" : "light");
+                return named("theme-changed", bridge::to_page_json(e.theme));
             else if constexpr (std::is_same_v<Event, FileDragEntered>)
-                return named(
-                    "drag-enter", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
+                return named("drag-enter",
+                    { { "paths", paths_json(e.paths) }, { "position", bridge::to_page_json(e.position) } });
             else if constexpr (std::is_same_v<Event, FileDragMoved>)
-                return named("drag-over", { { "position", position_json(e.position) } });
+                return named("drag-over", { { "position", bridge::to_page_json(e.position) } });
             else if constexpr (std::is_same_v<Event, FileDropped>)
-                return named(
-                    "drag-drop", { { "paths", paths_json(e.paths) }, { "position", position_json(e.position) } });
+                return named("drag-drop",
+                    { { "paths", paths_json(e.paths) }, { "position", bridge::to_page_json(e.position) } });
             else {
                 static_assert(std::is_same_v<Event, FileDragLeft>, "every window event has its page event");
                 return named("drag-leave");

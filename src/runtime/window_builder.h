@@ -1,11 +1,11 @@
 #pragma once
 
 #include "runtime/geometry.h"
+#include "runtime/navigation.h"
 #include "runtime/page_script.h"
 #include "runtime/result.h"
 #include "web/url.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +14,6 @@ namespace pavo::runtime {
 
 class App;
 class Window;
-
-// Download saves the target into the user's download folder instead of loading it.
-enum class NavigationDecision { Proceed, Cancel, Download };
-
-// Asked before every navigation action of every frame of the web view, with the
-// target already parsed. Called on the main thread.
-using NavigationHook = std::function<NavigationDecision(web::Url const&)>;
 
 // Whether the web view carries the engine's inspector. A product build ships
 // without it: a page's user has no use for it, and it shows the page's

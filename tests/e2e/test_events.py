@@ -2,14 +2,9 @@
 through the bridge, and hears the window's own events under pavo://."""
 
 import os
-import subprocess
 import unittest
 
 from harness import ShellTestCase, wait_until, x11
-from harness.helper_process import SYSTEM_PYTHON
-from harness.processes import end_process
-
-DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers", "file_drag_source.py")
 
 # Listens, emits and reports what its listeners heard. Events come as scripts
 # run in the page, apart from the replies to the calls: a last event, sent
@@ -161,16 +156,6 @@ DROP_PAGE = """<!doctype html><title>drop</title><script src="/harness.js"></scr
 
 
 class FileDrops(ShellTestCase):
-    def drag_source(self, paths):
-        """A window at the bottom right of the screen that drags `paths`."""
-        source = subprocess.Popen([SYSTEM_PYTHON, DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                  text=True, start_new_session=True)
-        self.addCleanup(lambda: (source.stdin.close(), end_process(source, timeout=10), source.stdout.close()))
-        self.assertEqual(source.stdout.readline().strip(), "ready")
-        window = x11.wait_for_window(self.env, name="^Pavo drag source$")
-        return x11.geometry(self.env, window)
-
     def test_files_dragged_from_the_desktop_and_dropped_reach_the_page(self):
         dropped = os.path.join(self.session.root, "dropped file.txt")
         with open(dropped, "w", encoding="utf-8") as handle:
@@ -181,21 +166,16 @@ class FileDrops(ShellTestCase):
         self.server.wait_for_report(kind="listening", what="the page to listen")
         left, top, width, height = x11.geometry(self.env, window)
         page_top = top + height - page["innerHeight"]
-        sx, sy, swidth, sheight = self.drag_source([dropped])
+        source = self.drag_source([dropped])
 
         def heard(name, after=0):
             return self.server.wait_for_report(lambda r: r["event"] == name, kind="drag", after=after,
                                                what=name)
 
-        x11.press(self.env, sx + swidth / 2, sy + sheight / 2)
-        self.addCleanup(x11.release, self.env)
-        # Past GTK's drag threshold, then over the page until it hears the drag.
-        x11.move_pointer(self.env, sx + swidth / 2 - 40, sy + sheight / 2 - 40)
         target = (left + 200, page_top + 150)
-        steps = iter(range(10_000))
-        wait_until(lambda: x11.move_pointer(self.env, target[0] + next(steps) % 5, target[1])
-                   or any(r["event"] == "pavo://drag-enter" for r in self.server.reports("drag")),
-                   what="pavo://drag-enter")
+        self.drag_onto(source, target,
+                       lambda: any(r["event"] == "pavo://drag-enter" for r in self.server.reports("drag")),
+                       what="pavo://drag-enter")
         enter = heard("pavo://drag-enter")
         self.assertEqual(enter["payload"]["paths"], [os.path.realpath(dropped)])
 

@@ -71,6 +71,9 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
     g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_view, "button-press-event", G_CALLBACK(on_user_input), this);
+    g_signal_connect(m_view, "key-press-event", G_CALLBACK(on_user_input), this);
+    g_signal_connect(m_view, "touch-event", G_CALLBACK(on_user_input), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_content_process_ended), this);
     g_signal_connect(m_view, "destroy", G_CALLBACK(on_destroy), this);
 }
@@ -191,23 +194,34 @@ gboolean WebView::on_decide_policy(
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        switch (self->m_hook(*target)) {
+        NavigationRequest const request { std::move(*target),
+            webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None, self->m_input_count };
+        switch (self->m_hook(request)) {
         case NavigationDecision::Proceed:
             webkit_policy_decision_use(decision);
             break;
         case NavigationDecision::Download:
-            // Only a click saves a file: a frame's address or a script could
-            // otherwise fill the download folder without the user asking.
-            if (webkit_navigation_action_is_user_gesture(action))
-                webkit_policy_decision_download(decision);
-            else
-                webkit_policy_decision_ignore(decision);
+            webkit_policy_decision_download(decision);
             break;
         case NavigationDecision::Cancel:
             webkit_policy_decision_ignore(decision);
             break;
         }
         return TRUE;
+    });
+}
+
+gboolean WebView::on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
+{
+    return guarded([&]() -> gboolean {
+        // Seen here before the page is: a navigation the input leads to comes
+        // back with the count already raised. A double click is two presses
+        // (GTK adds a third event for it, not counted), a touch one input from
+        // its start to its end.
+        GdkEventType const type = event->type;
+        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN)
+            ++static_cast<WebView*>(data)->m_input_count;
+        return FALSE;
     });
 }
 

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace pavo::runtime::gtk {
 
 // The WebKitWebView of a window with its own user content manager, so that the
 // scripts and message handlers of one view never reach another. It asks the
-// navigation hook before every navigation and hands every bridge call, by the
+// navigation hook before every navigation (with WebKit's user-gesture flag and
+// its own count of the user's inputs) and hands every bridge call, by the
 // `ipc` scheme or the `ipc` message channel, to the bridge sink; the window
 // around it holds the widget, and the view reports nothing once that widget
 // is destroyed.
@@ -60,6 +62,8 @@ private:
     // Views into `page_url`, which must outlive the call's decoding.
     bridge::Caller caller(std::string const& page_url) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    // Counts the user's presses and touches on the view; never consumes them.
+    static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
     static void on_content_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     struct PendingRecovery {
         std::shared_ptr<WebView*> view;
@@ -72,6 +76,7 @@ private:
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    std::uint64_t m_input_count = 0;
     DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one
     // the view showed or was asked to load.

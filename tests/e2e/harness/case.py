@@ -1,12 +1,20 @@
+import os
+import subprocess
 import unittest
 
 from . import x11
 from .file_manager import FileManager
+from .helper_process import SYSTEM_PYTHON
 from .notifications import NotificationServer
 from .page_server import PageServer
 from .settings_portal import SettingsPortal
 from .session import Session
+from .processes import end_process
 from .shell import Shell
+from .wait import wait_until
+
+_DRAG_SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "drivers",
+                            "file_drag_source.py")
 
 
 class ShellTestCase(unittest.TestCase):
@@ -68,3 +76,27 @@ class ShellTestCase(unittest.TestCase):
         # The web view fills the window under the menu bar.
         offset = client_height - load_report["innerHeight"]
         x11.click(self.env, window, left + width / 2, offset + top + height / 2)
+
+    def drag_source(self, paths):
+        """A window at the bottom right of the screen whose drags carry the files
+        `paths`, as a file manager's do; returns its client area (x, y, width, height)."""
+        source = subprocess.Popen([SYSTEM_PYTHON, _DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True, start_new_session=True)
+        self.addCleanup(lambda: (source.stdin.close(), end_process(source, timeout=10), source.stdout.close()))
+        self.assertEqual(source.stdout.readline().strip(), "ready")
+        window = x11.wait_for_window(self.env, name="^Pavo drag source$")
+        return x11.geometry(self.env, window)
+
+    def drag_onto(self, source, target, arrived, what):
+        """Starts a drag on the middle of `source` (a client area) and moves it to
+        and fro over the screen point `target` until `arrived()` is true. The
+        button stays down: x11.release drops."""
+        sx, sy, swidth, sheight = source
+        x11.press(self.env, sx + swidth / 2, sy + sheight / 2)
+        self.addCleanup(x11.release, self.env)
+        # Past GTK's drag threshold, then over the target until it is heard.
+        x11.move_pointer(self.env, sx + swidth / 2 - 40, sy + sheight / 2 - 40)
+        steps = iter(range(10_000))
+        wait_until(lambda: x11.move_pointer(self.env, target[0] + next(steps) % 5, target[1]) or arrived(),
+                   what=what)

@@ -24,11 +24,15 @@ class PageServer:
         self._lock = threading.Condition()
         self._servers = []
 
-    def add_page(self, path, body, content_type="text/html; charset=utf-8", times=None, headers=None):
+    def add_page(self, path, body, content_type="text/html; charset=utf-8", times=None, headers=None, status=200):
         """Serves `body` at `path` instead of a fixture file; `times` limits how
-        often; `headers` (a dict) are added to the response."""
+        often; `headers` (a dict) are added to the response, with `status`."""
         data = body.encode("utf-8") if isinstance(body, str) else body
-        self.extra_pages[path] = [content_type, data, times, headers or {}]
+        self.extra_pages[path] = [content_type, data, times, headers or {}, status]
+
+    def add_redirect(self, path, location):
+        """Answers `path` with a 302 to `location`."""
+        self.add_page(path, b"", content_type="text/plain", headers={"Location": location}, status=302)
 
     def start(self):
         owner = self
@@ -65,7 +69,7 @@ class PageServer:
                         if extra[2] < 0:
                             extra = None
                 if extra:
-                    return self._send(200, extra[0], extra[1], extra[3])
+                    return self._send(extra[4], extra[0], extra[1], extra[3])
                 relative = "index.html" if path == "/" else path.lstrip("/")
                 file = os.path.realpath(os.path.join(owner.pages_dir, relative))
                 if not file.startswith(os.path.realpath(owner.pages_dir) + os.sep) or not os.path.isfile(file):

@@ -9,16 +9,20 @@ from .processes import end_process
 from .wait import wait_until
 
 _HANDLER_ID = "pavo-test-opener.desktop"
-_SCHEMES = ("http", "https", "mailto", "tel")
+# A scheme of the kind a meeting or chat client registers.
+TEST_SCHEME = "x-pavo-test"
+_SCHEMES = ("http", "https", "mailto", "tel", TEST_SCHEME)
 # Folders too: with no file manager on the bus, showing an item opens its folder.
-_MIME_TYPES = tuple(f"x-scheme-handler/{scheme}" for scheme in _SCHEMES) + ("inode/directory",)
+# Text files too, so that a local file handed to the system would be seen.
+_MIME_TYPES = tuple(f"x-scheme-handler/{scheme}" for scheme in _SCHEMES) + ("inode/directory", "text/plain")
 HANDLER_NOISE = "the default handler speaks"
 
 
 class Session:
     """An isolated desktop for one test: its own home and XDG folders, an X
-    display, a private D-Bus session bus, and a default handler for web, mail
-    and telephone URLs and for folders that records each URL it is given instead of opening it.
+    display, a private D-Bus session bus, and a default handler that records
+    each URL it is given instead of opening it: for web, mail and telephone
+    URLs, for URLs of TEST_SCHEME, for folders and for text files.
 
     `env` is the environment to start programs with; the shell reads none of
     these variables itself, but GLib, GTK and GIO do, which is the point."""

@@ -123,12 +123,12 @@
 
   // Each sample is the mean of a batch of calls made one after the other:
   // performance.now() ticks in whole milliseconds here, longer than a small call.
-  async function measure(call, batch) {
+  async function measure(call, count, batch) {
     for (let i = 0; i < settings.warmup; i++) {
       await call();
     }
     const samples = [];
-    for (let s = 0; s < settings.samples; s++) {
+    for (let s = 0; s < count; s++) {
       const start = performance.now();
       for (let i = 0; i < batch; i++) {
         await call();
@@ -161,8 +161,12 @@
         await report({ kind: "failed", program: program, phase: phase, name: name, error: String(error) });
         return;
       }
-      const batch = name.startsWith("small") ? settings.smallBatch : settings.largeBatch;
-      results[name] = { verified: verified, samples: await measure(call, batch) };
+      const small = name.startsWith("small");
+      results[name] = {
+        verified: verified,
+        samples: await measure(call, small ? settings.smallSamples : settings.largeSamples,
+          small ? settings.smallBatch : settings.largeBatch)
+      };
     }
     await report({
       kind: "results",

@@ -40,8 +40,9 @@ PAGE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bridge_r
 SETTINGS = {
     "largeBytes": 1 << 20,
     "warmup": 5,
-    "samples": 20,
+    "smallSamples": 20,
     "smallBatch": 25,
+    "largeSamples": 10,
     "largeBatch": 1,
     "settleMs": 500,
 }
@@ -131,8 +132,8 @@ def main():
 
 def print_table(runs, rounds):
     print(f"median round trip in ms over {rounds} interleaved rounds "
-          f"(small: {SETTINGS['samples']} batches of {SETTINGS['smallBatch']} calls; "
-          f"1 MiB: {SETTINGS['samples']} calls)")
+          f"(small: {SETTINGS['smallSamples']} batches of {SETTINGS['smallBatch']} calls; "
+          f"1 MiB: {SETTINGS['largeSamples']} batches of {SETTINGS['largeBatch']})")
     print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11}  goal")
     for phase, case, label, goal in ROWS:
         key = (phase, case)

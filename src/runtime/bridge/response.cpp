@@ -16,6 +16,28 @@ namespace {
     // function in the place these scripts call.
     constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
 
+    // The JSON array of the bytes' values, written straight from the bytes: as
+    // a JSON value first, a mebibyte would be a million values to build and free.
+    void append_byte_values(std::string& text, Bytes const& bytes)
+    {
+        std::size_t const start = text.size();
+        text.resize(start + bytes.size() * 4 + 2);
+        char* out = text.data() + start;
+        *out++ = '[';
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0)
+                *out++ = ',';
+            unsigned const value = bytes[i];
+            if (value >= 100)
+                *out++ = static_cast<char>('0' + value / 100);
+            if (value >= 10)
+                *out++ = static_cast<char>('0' + value / 10 % 10);
+            *out++ = static_cast<char>('0' + value % 10);
+        }
+        *out++ = ']';
+        text.resize(static_cast<std::size_t>(out - text.data()));
+    }
+
 } // namespace
 
 HttpReply http_reply(Response const& response)
@@ -25,7 +47,7 @@ HttpReply http_reply(Response const& response)
     add_cross_origin(reply);
     if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
         reply.headers.emplace_back(header::content_type, "application/octet-stream");
-        reply.body.assign(bytes->begin(), bytes->end());
+        reply.body.assign(reinterpret_cast<char const*>(bytes->data()), bytes->size());
         return reply;
     }
     auto const& value = std::get<nlohmann::json>(response.value);
@@ -63,7 +85,7 @@ std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Re
     script.append(std::to_string(response.outcome == Outcome::Ok ? callback : error));
     script.append(", ");
     if (auto const* bytes = std::get_if<Bytes>(&response.value))
-        script.append(to_json_text(nlohmann::json(*bytes)));
+        append_byte_values(script, *bytes);
     else
         script.append(to_json_text(std::get<nlohmann::json>(response.value)));
     script.append(");");

@@ -69,8 +69,11 @@ namespace {
             R"(window.__PAVO_INTERNALS__.runCallback(7, {"name":"Pavo"});)");
         EXPECT_EQ(message_reply_script(7, 8, Response::error("a \"quoted\" </script>")),
             R"(window.__PAVO_INTERNALS__.runCallback(8, "a \"quoted\" </script>");)");
-        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 1, 2 } }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, [1,2]);)");
+        // Bytes as their values, every width of number among them.
+        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } }),
+            R"(window.__PAVO_INTERNALS__.runCallback(7, [0,9,10,99,100,200,255]);)");
+        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes {} }),
+            R"(window.__PAVO_INTERNALS__.runCallback(7, []);)");
         EXPECT_EQ(console_error_script("bad\nmessage"), R"(console.error("bad\nmessage");)");
     }
 

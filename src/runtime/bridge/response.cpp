@@ -79,16 +79,24 @@ HttpReply preflight_reply()
     return reply;
 }
 
+// The value goes in as JSON text for JSON.parse rather than as a literal: the
+// engine compiles a literal of a million elements into code before it runs it
+// (a second and more for 1 MiB of bytes), while JSON.parse reads the same text
+// directly. The page's JSON.parse sees only the page's own reply.
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response)
 {
     std::string script(run_callback);
     script.append(std::to_string(response.outcome == Outcome::Ok ? callback : error));
-    script.append(", ");
-    if (auto const* bytes = std::get_if<Bytes>(&response.value))
+    script.append(", JSON.parse(");
+    if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
+        // Digits, commas and brackets need no escape inside the string.
+        script += '"';
         append_byte_values(script, *bytes);
-    else
-        script.append(to_json_text(std::get<nlohmann::json>(response.value)));
-    script.append(");");
+        script += '"';
+    } else {
+        script.append(to_json_text(nlohmann::json(to_json_text(std::get<nlohmann::json>(response.value)))));
+    }
+    script.append("));");
     return script;
 }
 

@@ -60,20 +60,22 @@ namespace {
         auto const error = Response::error("Command \xff not found");
         EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, "\"\xef\xbf\xbd\"");
         EXPECT_EQ(message_reply_script(1, 2, error),
-            "window.__PAVO_INTERNALS__.runCallback(2, \"Command \xef\xbf\xbd not found\");");
+            "window.__PAVO_INTERNALS__.runCallback(2, JSON.parse(\"\\\"Command \xef\xbf\xbd not found\\\"\"));");
     }
 
+    // The value reaches the page as JSON text inside a string literal: escaped
+    // twice, once as JSON and once as the literal holding it.
     TEST(Response, MessageRepliesCallTheCallbackOfTheirOutcome)
     {
         EXPECT_EQ(message_reply_script(7, 8, Response::ok({ { "name", "Pavo" } })),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, {"name":"Pavo"});)");
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("{\"name\":\"Pavo\"}"));)");
         EXPECT_EQ(message_reply_script(7, 8, Response::error("a \"quoted\" </script>")),
-            R"(window.__PAVO_INTERNALS__.runCallback(8, "a \"quoted\" </script>");)");
+            R"(window.__PAVO_INTERNALS__.runCallback(8, JSON.parse("\"a \\\"quoted\\\" </script>\""));)");
         // Bytes as their values, every width of number among them.
         EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, [0,9,10,99,100,200,255]);)");
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[0,9,10,99,100,200,255]"));)");
         EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes {} }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, []);)");
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[]"));)");
         EXPECT_EQ(console_error_script("bad\nmessage"), R"(console.error("bad\nmessage");)");
     }
 

@@ -123,8 +123,8 @@
 
   // Each sample is the mean of a batch of calls made one after the other:
   // performance.now() ticks in whole milliseconds here, longer than a small call.
-  async function measure(call, count, batch) {
-    for (let i = 0; i < settings.warmup; i++) {
+  async function measure(call, warmup, count, batch) {
+    for (let i = 0; i < warmup; i++) {
       await call();
     }
     const samples = [];
@@ -164,8 +164,9 @@
       const small = name.startsWith("small");
       results[name] = {
         verified: verified,
-        samples: await measure(call, small ? settings.smallSamples : settings.largeSamples,
-          small ? settings.smallBatch : settings.largeBatch)
+        samples: small
+          ? await measure(call, settings.smallWarmup, settings.smallSamples, settings.smallBatch)
+          : await measure(call, settings.largeWarmup, settings.largeSamples, settings.largeBatch)
       };
     }
     await report({

@@ -37,14 +37,17 @@ from harness.processes import end_process  # noqa: E402
 
 PAGE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bridge_round_trip.js")
 
+# The warm-up is long enough for the engine to have compiled the page's and the
+# bridge's functions to their faster tiers: the goals are about steady calls.
 SETTINGS = {
     "largeBytes": 1 << 20,
-    "warmup": 5,
-    "smallSamples": 20,
+    "smallWarmup": 300,
+    "smallSamples": 40,
     "smallBatch": 25,
-    "largeSamples": 10,
+    "largeWarmup": 5,
+    "largeSamples": 15,
     "largeBatch": 1,
-    "settleMs": 500,
+    "settleMs": 2000,
 }
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round trip</title>
@@ -123,7 +126,9 @@ def main():
             order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
             for name in order:
                 runs[name].append(one_run(name, commands[name], envs[name], server))
-            print(f"round {index + 1}/{rounds} done", file=sys.stderr, flush=True)
+            ratios = ", ".join(f"{phase} {case} {runs['shell'][-1][(phase, case)] / runs['bare'][-1][(phase, case)]:.2f}"
+                               for phase, case, _, goal in ROWS if goal is not None)
+            print(f"round {index + 1}/{rounds}: shell/bare {ratios}", file=sys.stderr, flush=True)
         print_table(runs, rounds)
     finally:
         server.stop()

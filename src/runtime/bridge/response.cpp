@@ -42,12 +42,17 @@ namespace {
 
 HttpReply http_reply(Response const& response)
 {
+    return http_reply(Response(response));
+}
+
+HttpReply http_reply(Response&& response)
+{
     HttpReply reply { 200, {}, {} };
     reply.headers.emplace_back(header::response, response.outcome == Outcome::Ok ? "ok" : "error");
     add_cross_origin(reply);
-    if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
+    if (auto* bytes = std::get_if<Bytes>(&response.value)) {
         reply.headers.emplace_back(header::content_type, "application/octet-stream");
-        reply.body.assign(reinterpret_cast<char const*>(bytes->data()), bytes->size());
+        reply.body = std::move(*bytes);
         return reply;
     }
     auto const& value = std::get<nlohmann::json>(response.value);

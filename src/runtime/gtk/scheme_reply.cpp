@@ -2,16 +2,22 @@
 
 #include <libsoup/soup.h>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace pavo::runtime::gtk {
 
 void finish_scheme_request(WebKitURISchemeRequest* request, bridge::HttpReply reply)
 {
     // The stream reads the body where it is: a reply of a mebibyte is not copied once more.
-    auto* body = new std::string(std::move(reply.body));
-    gsize const length = body->size();
+    auto* body = new bridge::HttpBody(std::move(reply.body));
+    auto const [data, length] = std::visit(
+        [](auto& held) {
+            return std::pair { static_cast<void const*>(held.data()), held.size() };
+        },
+        *body);
     GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), length, [](gpointer data) { delete static_cast<std::string*>(data); }, body);
+        data, length, [](gpointer held) { delete static_cast<bridge::HttpBody*>(held); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));

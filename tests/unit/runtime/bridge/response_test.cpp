@@ -22,7 +22,7 @@ namespace {
             HttpReply reply;
             int status;
             std::map<std::string, std::string> headers;
-            std::string body;
+            HttpBody body;
         };
         auto const cors = [](std::map<std::string, std::string> more) {
             more.emplace("Access-Control-Allow-Origin", "*");
@@ -37,8 +37,7 @@ namespace {
             { "errorText", http_reply(Response::error("Command x not found")), 200,
                 cors({ { "Pavo-Response", "error" }, { "Content-Type", "text/plain" } }), "Command x not found" },
             { "bytes", http_reply(Response { Outcome::Ok, Bytes { 0, 'a' } }), 200,
-                cors({ { "Pavo-Response", "ok" }, { "Content-Type", "application/octet-stream" } }),
-                std::string("\0a", 2) },
+                cors({ { "Pavo-Response", "ok" }, { "Content-Type", "application/octet-stream" } }), Bytes { 0, 'a' } },
             { "refusedRequest", http_reply(405, "only POST and OPTIONS are allowed"), 405,
                 cors({ { "Pavo-Response", "error" }, { "Content-Type", "text/plain" } }),
                 "only POST and OPTIONS are allowed" },
@@ -58,7 +57,7 @@ namespace {
     {
         // A command name is whatever bytes the page put in its path.
         auto const error = Response::error("Command \xff not found");
-        EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, "\"\xef\xbf\xbd\"");
+        EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, HttpBody("\"\xef\xbf\xbd\""));
         EXPECT_EQ(message_reply_script(1, 2, error),
             "window.__PAVO_INTERNALS__.runCallback(2, JSON.parse(\"\\\"Command \xef\xbf\xbd not found\\\"\"));");
     }

@@ -4,12 +4,13 @@ under it: pavo-desktop-echo (the shell plus a test-only "echo" service) beside
 bare_bridge (a web view with a raw `ipc` scheme handler and a raw
 script-message handler that replies by evaluating script).
 
-    /work/isolated.sh python3 bench/runtime/bridge_round_trip.py \\
+    python3 bench/runtime/bridge_round_trip.py \\
         build/dev/tests/echo_shell/pavo-desktop-echo build/dev/bench/runtime/bare_bridge [rounds]
 
-Run it inside a private network and /tmp namespace (isolated.sh on the shared
-machines): the page is served on localhost:3000, the address the development
-build opens, and the shell's single-instance socket lives in /tmp.
+On a shared machine run it in network and mount namespaces of its own (a
+private loopback and /tmp): the page is served on localhost:3000, the address
+the development build opens, and the shell's single-instance socket lives in
+/tmp.
 
 Each round starts each program once, in alternating order, under one Xvfb and
 one private D-Bus session, each with its own warm XDG folders. The page

@@ -3,7 +3,9 @@
 #include "runtime/result.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavo::config {
 struct ShellContext;
@@ -23,6 +25,8 @@ public:
 
     // Main thread only. Null when no window has that label (not built yet, or gone).
     virtual Window* window(std::string_view label) = 0;
+    // Main thread only. The labels of the windows that exist, oldest first.
+    virtual std::vector<std::string> window_labels() const = 0;
     virtual Result<Window*> create_window(WindowSpec spec) = 0;
 
     // Services by registration name; null when none is registered under it.

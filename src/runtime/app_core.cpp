@@ -64,6 +64,14 @@ namespace {
             return found == m_windows.end() ? nullptr : found->get();
         }
 
+        std::vector<std::string> window_labels() const override
+        {
+            std::vector<std::string> labels;
+            for (auto const& window : m_windows)
+                labels.push_back(window->label());
+            return labels;
+        }
+
         Result<Window*> create_window(WindowSpec spec) override
         {
             if (window(spec.label))

@@ -26,11 +26,30 @@ struct LogicalSize {
     bool operator==(LogicalSize const&) const = default;
 };
 
+struct PhysicalRect {
+    PhysicalPosition position;
+    PhysicalSize size;
+    bool operator==(PhysicalRect const&) const = default;
+
+    // Left and top edges inside, right and bottom outside.
+    bool contains(PhysicalPosition point) const
+    {
+        std::int64_t const x = point.x - std::int64_t { position.x };
+        std::int64_t const y = point.y - std::int64_t { position.y };
+        return x >= 0 && y >= 0 && x < std::int64_t { size.width } && y < std::int64_t { size.height };
+    }
+};
+
 struct Monitor {
     std::string name;
     PhysicalPosition position;
     PhysicalSize size;
     double scale_factor = 1.0;
+    // What windows may cover: the monitor less the panels and docks the
+    // desktop keeps free. The whole monitor where the desktop says nothing.
+    PhysicalRect work_area;
+
+    PhysicalRect bounds() const { return { position, size }; }
 };
 
 } // namespace pavo::runtime

@@ -2,7 +2,9 @@
 
 #include "runtime/geometry.h"
 #include "runtime/result.h"
+#include "runtime/window_event.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,14 @@ public:
     virtual Result<void> set_focus() = 0;
     virtual Result<void> unminimize() = 0;
     virtual Result<void> maximize() = 0;
+    virtual Result<void> unmaximize() = 0;
     virtual Result<void> set_decorations(Decorations) = 0;
     virtual Result<void> set_fullscreen(FullScreen) = 0;
     virtual Result<void> set_outer_position(PhysicalPosition) = 0;
     virtual Result<void> set_inner_size(PhysicalSize) = 0;
+    // Opens the web view's inspector, or closes it when it is open. A window
+    // built without developer tools has none, and nothing happens.
+    virtual Result<void> toggle_devtools() = 0;
 
     virtual Result<bool> is_maximized() const = 0;
     virtual Result<bool> is_minimized() const = 0;
@@ -35,10 +41,36 @@ public:
     virtual Result<bool> is_decorated() const = 0;
     virtual Result<bool> is_resizable() const = 0;
     virtual Result<bool> is_visible() const = 0;
+    // Whether the window has the keyboard focus.
+    virtual Result<bool> is_focused() const = 0;
+    // Whether the user may close, minimise or maximise it from its frame.
+    virtual Result<bool> is_closable() const = 0;
+    virtual Result<bool> is_minimizable() const = 0;
+    virtual Result<bool> is_maximizable() const = 0;
+    // Whether it takes input; a modal dialog of its own may disable it.
+    virtual Result<bool> is_enabled() const = 0;
+    virtual Result<bool> is_always_on_top() const = 0;
+    // The client area below the frame: what set_inner_size sizes and the
+    // window-state file stores (the menu bar and the web view together).
     virtual Result<PhysicalSize> inner_size() const = 0;
+    // The frame with its decorations.
+    virtual Result<PhysicalSize> outer_size() const = 0;
     virtual Result<PhysicalPosition> outer_position() const = 0;
+    // The web view's top-left corner on the screen.
+    virtual Result<PhysicalPosition> webview_screen_position() const = 0;
+    // The web view's place in the client area, and its size.
+    virtual Result<PhysicalRect> webview_bounds() const = 0;
     virtual Result<double> scale_factor() const = 0;
     virtual Result<std::vector<Monitor>> available_monitors() const = 0;
+    // The monitor that holds most of the window; none while it is on none.
+    virtual Result<std::optional<Monitor>> current_monitor() const = 0;
+    // None when the display names no primary monitor.
+    virtual Result<std::optional<Monitor>> primary_monitor() const = 0;
+    // The pointer's place on the screen, wherever it is.
+    virtual Result<PhysicalPosition> cursor_position() const = 0;
+    // Light or dark, as the desktop asks applications to look; none when the
+    // desktop gives no way to tell.
+    virtual Result<std::optional<Theme>> theme() const = 0;
 
     virtual std::string title() const = 0;
     // The address the web view shows now (empty before the first load).

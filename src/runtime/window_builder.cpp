@@ -6,7 +6,7 @@ namespace pavo::runtime {
 
 WindowBuilder::WindowBuilder(App& app, std::string label, web::Url address)
     : m_app(app)
-    , m_spec { std::move(label), std::move(address), {}, {}, {}, {}, {} }
+    , m_spec { std::move(label), std::move(address), {}, {}, {}, {}, {}, DeveloperTools::Off }
 {
 }
 
@@ -37,6 +37,12 @@ WindowBuilder& WindowBuilder::min_inner_size(LogicalSize size)
 WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook)
 {
     m_spec.navigation_hook = std::move(hook);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::developer_tools(DeveloperTools tools)
+{
+    m_spec.developer_tools = tools;
     return *this;
 }
 

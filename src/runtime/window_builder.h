@@ -22,6 +22,11 @@ enum class NavigationDecision { Proceed, Cancel, Download };
 // target already parsed. Called on the main thread.
 using NavigationHook = std::function<NavigationDecision(web::Url const&)>;
 
+// Whether the web view carries the engine's inspector. A product build ships
+// without it: a page's user has no use for it, and it shows the page's
+// insides to anyone at the keyboard.
+enum class DeveloperTools { Off, On };
+
 struct WindowSpec {
     std::string label;
     web::Url address;
@@ -30,6 +35,7 @@ struct WindowSpec {
     std::optional<LogicalSize> inner_size;
     std::optional<LogicalSize> min_inner_size;
     NavigationHook navigation_hook;
+    DeveloperTools developer_tools = DeveloperTools::Off;
 };
 
 class WindowBuilder {
@@ -41,6 +47,7 @@ public:
     WindowBuilder& inner_size(LogicalSize size);
     WindowBuilder& min_inner_size(LogicalSize size);
     WindowBuilder& on_navigation(NavigationHook hook);
+    WindowBuilder& developer_tools(DeveloperTools tools);
 
     // Creates the native window and starts loading the address. The app keeps
     // the window; the pointer stays valid until the window is destroyed.

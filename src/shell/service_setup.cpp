@@ -1,6 +1,10 @@
 #include "shell/service_setup.h"
 
 #include "runtime/services/core/app/app_service.h"
+#include "runtime/services/core/event/event_service.h"
+#include "runtime/services/core/path/path_service.h"
+#include "runtime/services/core/webview/webview_service.h"
+#include "runtime/services/core/window/window_service.h"
 #include "runtime/services/notification/notification_service.h"
 #include "runtime/services/opener/opener_service.h"
 #include "runtime/services/single_instance/single_instance_service.h"
@@ -21,6 +25,10 @@ std::vector<std::unique_ptr<runtime::Service>> make_services()
         [](runtime::App& app) { bring_main_window_forward(app); }));
     // The window shell's own services, after the shell's.
     services.push_back(std::make_unique<runtime::app::AppService>());
+    services.push_back(std::make_unique<runtime::event::EventService>());
+    services.push_back(std::make_unique<runtime::path::PathService>());
+    services.push_back(std::make_unique<runtime::webview::WebviewService>());
+    services.push_back(std::make_unique<runtime::window::WindowService>());
     return services;
 }
 

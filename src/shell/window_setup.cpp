@@ -5,6 +5,15 @@
 #include "shell/page_scripts.h"
 
 namespace pavo::shell {
+namespace {
+
+#ifdef PAVO_DEVELOPER_TOOLS
+    constexpr auto developer_tools = runtime::DeveloperTools::On;
+#else
+    constexpr auto developer_tools = runtime::DeveloperTools::Off;
+#endif
+
+} // namespace
 
 runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address)
 {
@@ -14,6 +23,7 @@ runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& ad
         .page_script(back_pill_script(address.app_host, address.text), runtime::ScriptFrames::MainFrameOnly)
         .inner_size({ 1280, 860 })
         .min_inner_size({ 900, 600 })
+        .developer_tools(developer_tools)
         .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
     auto window = std::move(builder).build();
     if (!window)

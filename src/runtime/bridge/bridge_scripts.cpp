@@ -7,6 +7,7 @@ namespace pavo::runtime::bridge {
 namespace scripts {
     extern std::string_view const bridge;
     extern std::string_view const transport;
+    extern std::string_view const events;
 } // namespace scripts
 
 std::vector<PageScript> bridge_page_scripts(std::string_view invoke_key)
@@ -17,6 +18,7 @@ std::vector<PageScript> bridge_page_scripts(std::string_view invoke_key)
     return {
         PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly },
         PageScript { std::string(scripts::transport), ScriptFrames::MainFrameOnly },
+        PageScript { std::string(scripts::events), ScriptFrames::MainFrameOnly },
     };
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/gtk/gtk_platform.h"
 
+#include "runtime/gtk/file_manager.h"
 #include "runtime/gtk/gobject_ptr.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -90,6 +91,11 @@ Result<void> GtkPlatform::open_url(std::string const& url)
     return launch(handler.get(), url, context.get());
 }
 
+Result<void> GtkPlatform::show_items(std::vector<std::filesystem::path> const& paths)
+{
+    return show_items_in_file_manager(paths);
+}
+
 std::optional<std::filesystem::path> GtkPlatform::app_config_dir(std::string_view identifier) const
 {
     // GLib settles XDG_CONFIG_HOME and its ~/.config fallback once per process.
@@ -97,6 +103,13 @@ std::optional<std::filesystem::path> GtkPlatform::app_config_dir(std::string_vie
     if (!base || !*base || identifier.empty())
         return std::nullopt;
     return std::filesystem::path(base) / identifier;
+}
+
+// Read afresh each time, like the user-dirs file, so that a folder the user
+// moved is found where it is now.
+Result<std::filesystem::path> GtkPlatform::folder(Folder folder) const
+{
+    return freedesktop_folder(folder, FolderEnvironment::of_this_process());
 }
 
 Result<void> GtkPlatform::show_notification(DesktopNotification notification, NotificationActivated on_activated)

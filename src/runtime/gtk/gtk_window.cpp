@@ -1,6 +1,8 @@
 #include "runtime/gtk/gtk_window.h"
 
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/desktop_theme.h"
+#include "runtime/gtk/file_drag.h"
 #include "runtime/gtk/menu_bar.h"
 #include "runtime/gtk/web_view.h"
 
@@ -15,6 +17,38 @@ namespace {
     gint to_logical(double physical, int scale)
     {
         return static_cast<gint>(std::lround(physical / scale));
+    }
+
+    std::uint32_t to_physical_length(gint logical, int scale)
+    {
+        return static_cast<std::uint32_t>(std::max(logical, 0)) * static_cast<std::uint32_t>(scale);
+    }
+
+    PhysicalRect to_physical(GdkRectangle const& area, int scale)
+    {
+        return { { area.x * scale, area.y * scale },
+            { to_physical_length(area.width, scale), to_physical_length(area.height, scale) } };
+    }
+
+    // GDK gives a monitor's rectangles in logical pixels of its own scale.
+    Monitor monitor_of(GdkMonitor* monitor)
+    {
+        int const factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
+        GdkRectangle area {};
+        gdk_monitor_get_geometry(monitor, &area);
+        GdkRectangle work {};
+        gdk_monitor_get_workarea(monitor, &work);
+        char const* model = gdk_monitor_get_model(monitor);
+        auto const bounds = to_physical(area, factor);
+        return Monitor { model ? model : "", bounds.position, bounds.size, static_cast<double>(factor),
+            to_physical(work, factor) };
+    }
+
+    std::optional<Monitor> monitor_if_any(GdkMonitor* monitor)
+    {
+        if (!monitor)
+            return std::nullopt;
+        return monitor_of(monitor);
     }
 
 } // namespace
@@ -32,8 +66,8 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     self->m_identity = identity;
     self->m_menus = standard_menu_bar(identity.name);
     // The shell's one web view fills its window and takes the window's label.
-    self->m_view
-        = std::make_unique<WebView>(context, spec.label, spec.page_scripts, std::move(spec.navigation_hook), bridge);
+    self->m_view = std::make_unique<WebView>(
+        context, spec.label, spec.page_scripts, std::move(spec.navigation_hook), spec.developer_tools, bridge);
     if (!self->m_view->widget())
         return fail("the web view cannot be created");
 
@@ -67,6 +101,11 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), raw);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_state_change), raw);
     g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active_changed), raw);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_changed), raw);
+    self->m_reported_scale = self->scale();
+    self->m_theme = std::make_unique<DesktopTheme>([raw](Theme theme) { raw->report(WindowThemeChanged { theme }); });
+    self->m_file_drag
+        = std::make_unique<FileDrag>(self->m_view->widget(), [raw](WindowEvent const& event) { raw->report(event); });
     // After the window's own handling: only keys that neither an accelerator
     // nor the web view took come here, so an editing key the page handled
     // itself never reaches its menu item.
@@ -209,6 +248,24 @@ void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
     });
 }
 
+void GtkShellWindow::on_scale_changed(GObject*, GParamSpec*, gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        if (!self->m_window || self->scale() == self->m_reported_scale)
+            return;
+        self->m_reported_scale = self->scale();
+        if (auto size = self->inner_size())
+            self->report(WindowScaleChanged { static_cast<double>(self->m_reported_scale), *size });
+    });
+}
+
+void GtkShellWindow::report(WindowEvent const& event)
+{
+    if (m_window)
+        m_sink.window_event(*this, event);
+}
+
 void GtkShellWindow::report_geometry()
 {
     // configure-event often comes twice for one change: report each value once.
@@ -226,6 +283,14 @@ gboolean GtkShellWindow::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpoint
 {
     return guarded([&]() -> gboolean {
         auto* self = static_cast<GtkShellWindow*>(data);
+        // The inspector's usual key; without developer tools it stays the page's.
+        auto const modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+        if (self->m_view->developer_tools() == DeveloperTools::On
+            && (event->keyval == GDK_KEY_I || event->keyval == GDK_KEY_i)
+            && modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
+            self->m_view->toggle_inspector();
+            return TRUE;
+        }
         auto command = page_first_command(self->m_menus, *event);
         if (!command)
             return FALSE;
@@ -314,6 +379,16 @@ Result<void> GtkShellWindow::unminimize()
 Result<void> GtkShellWindow::maximize()
 {
     return with_window([](GtkWindow* window) { gtk_window_maximize(window); });
+}
+
+Result<void> GtkShellWindow::unmaximize()
+{
+    return with_window([](GtkWindow* window) { gtk_window_unmaximize(window); });
+}
+
+Result<void> GtkShellWindow::toggle_devtools()
+{
+    return with_window([this](GtkWindow*) { m_view->toggle_inspector(); });
 }
 
 Result<void> GtkShellWindow::set_decorations(Decorations decorations)
@@ -406,23 +481,127 @@ Result<double> GtkShellWindow::scale_factor() const
     return with_window([this](GtkWindow*) { return static_cast<double>(scale()); });
 }
 
+Result<bool> GtkShellWindow::is_focused() const
+{
+    return with_window([](GtkWindow* window) { return gtk_window_is_active(window) != FALSE; });
+}
+
+Result<bool> GtkShellWindow::is_closable() const
+{
+    return with_window([](GtkWindow* window) { return gtk_window_get_deletable(window) != FALSE; });
+}
+
+// GTK offers no way to take the minimise button away from an ordinary window.
+Result<bool> GtkShellWindow::is_minimizable() const
+{
+    return with_window(
+        [](GtkWindow* window) { return gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_NORMAL; });
+}
+
+// Window managers maximise only windows they may resize.
+Result<bool> GtkShellWindow::is_maximizable() const
+{
+    return is_resizable();
+}
+
+Result<bool> GtkShellWindow::is_enabled() const
+{
+    return with_window([](GtkWindow* window) { return gtk_widget_is_sensitive(GTK_WIDGET(window)) != FALSE; });
+}
+
+Result<bool> GtkShellWindow::is_always_on_top() const
+{
+    return with_window([this](GtkWindow*) { return (native_state() & GDK_WINDOW_STATE_ABOVE) != 0; });
+}
+
+Result<PhysicalSize> GtkShellWindow::outer_size() const
+{
+    return with_window([this](GtkWindow* window) {
+        GdkRectangle frame {};
+        if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window)))
+            gdk_window_get_frame_extents(native, &frame);
+        else
+            gtk_window_get_size(window, &frame.width, &frame.height);
+        return to_physical(frame, scale()).size;
+    });
+}
+
+Result<PhysicalPosition> GtkShellWindow::webview_screen_position() const
+{
+    auto bounds = webview_bounds();
+    if (!bounds)
+        return std::unexpected(bounds.error());
+    return with_window([&](GtkWindow* window) {
+        gint x = 0;
+        gint y = 0;
+        if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window)))
+            gdk_window_get_origin(native, &x, &y);
+        return PhysicalPosition { x * scale() + bounds->position.x, y * scale() + bounds->position.y };
+    });
+}
+
+Result<PhysicalRect> GtkShellWindow::webview_bounds() const
+{
+    return with_window([this](GtkWindow* window) {
+        GtkWidget* view = m_view->widget();
+        GdkRectangle area {};
+        if (view) {
+            gtk_widget_translate_coordinates(view, GTK_WIDGET(window), 0, 0, &area.x, &area.y);
+            area.width = gtk_widget_get_allocated_width(view);
+            area.height = gtk_widget_get_allocated_height(view);
+        }
+        return to_physical(area, scale());
+    });
+}
+
 Result<std::vector<Monitor>> GtkShellWindow::available_monitors() const
 {
     return with_window([](GtkWindow* window) {
         GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
         std::vector<Monitor> monitors;
-        for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
-            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-            GdkRectangle area {};
-            gdk_monitor_get_geometry(monitor, &area);
-            int const factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
-            char const* model = gdk_monitor_get_model(monitor);
-            monitors.push_back(Monitor { model ? model : "", PhysicalPosition { area.x * factor, area.y * factor },
-                PhysicalSize { static_cast<std::uint32_t>(std::max(area.width, 0) * factor),
-                    static_cast<std::uint32_t>(std::max(area.height, 0) * factor) },
-                static_cast<double>(factor) });
-        }
+        for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
+            monitors.push_back(monitor_of(gdk_display_get_monitor(display, i)));
         return monitors;
+    });
+}
+
+Result<std::optional<Monitor>> GtkShellWindow::current_monitor() const
+{
+    return with_window([](GtkWindow* window) -> std::optional<Monitor> {
+        GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+        if (!native)
+            return std::nullopt;
+        return monitor_if_any(gdk_display_get_monitor_at_window(gtk_widget_get_display(GTK_WIDGET(window)), native));
+    });
+}
+
+Result<std::optional<Monitor>> GtkShellWindow::primary_monitor() const
+{
+    return with_window([](GtkWindow* window) {
+        return monitor_if_any(gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(window))));
+    });
+}
+
+Result<PhysicalPosition> GtkShellWindow::cursor_position() const
+{
+    return with_window([this](GtkWindow* window) {
+        gint x = 0;
+        gint y = 0;
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
+        if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+            gdk_device_get_position(pointer, nullptr, &x, &y);
+        return PhysicalPosition { x * scale(), y * scale() };
+    });
+}
+
+// The watcher's last known theme: asking the settings portal here would hold
+// the main thread on the session bus.
+Result<std::optional<Theme>> GtkShellWindow::theme() const
+{
+    return with_window([this](GtkWindow*) -> std::optional<Theme> {
+        if (!m_theme)
+            return std::nullopt;
+        return m_theme->current();
     });
 }
 

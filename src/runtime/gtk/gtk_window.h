@@ -13,6 +13,8 @@
 
 namespace pavo::runtime::gtk {
 
+class DesktopTheme;
+class FileDrag;
 class WebView;
 
 // A GtkWindow holding the menu bar above one web view. It is created hidden:
@@ -33,10 +35,12 @@ public:
     Result<void> set_focus() override;
     Result<void> unminimize() override;
     Result<void> maximize() override;
+    Result<void> unmaximize() override;
     Result<void> set_decorations(Decorations decorations) override;
     Result<void> set_fullscreen(FullScreen mode) override;
     Result<void> set_outer_position(PhysicalPosition position) override;
     Result<void> set_inner_size(PhysicalSize size) override;
+    Result<void> toggle_devtools() override;
 
     Result<bool> is_maximized() const override;
     Result<bool> is_minimized() const override;
@@ -44,10 +48,23 @@ public:
     Result<bool> is_decorated() const override;
     Result<bool> is_resizable() const override;
     Result<bool> is_visible() const override;
+    Result<bool> is_focused() const override;
+    Result<bool> is_closable() const override;
+    Result<bool> is_minimizable() const override;
+    Result<bool> is_maximizable() const override;
+    Result<bool> is_enabled() const override;
+    Result<bool> is_always_on_top() const override;
     Result<PhysicalSize> inner_size() const override;
+    Result<PhysicalSize> outer_size() const override;
     Result<PhysicalPosition> outer_position() const override;
+    Result<PhysicalPosition> webview_screen_position() const override;
+    Result<PhysicalRect> webview_bounds() const override;
     Result<double> scale_factor() const override;
     Result<std::vector<Monitor>> available_monitors() const override;
+    Result<std::optional<Monitor>> current_monitor() const override;
+    Result<std::optional<Monitor>> primary_monitor() const override;
+    Result<PhysicalPosition> cursor_position() const override;
+    Result<std::optional<Theme>> theme() const override;
 
     std::string title() const override;
     std::string current_url() const override;
@@ -67,6 +84,9 @@ private:
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_state_change(GtkWidget*, GdkEventWindowState*, gpointer self);
     static void on_active_changed(GObject*, GParamSpec*, gpointer self);
+    static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+    // What the window's helpers report, while the window exists.
+    void report(WindowEvent const& event);
 
     void report_geometry();
     void schedule_geometry_report();
@@ -85,6 +105,9 @@ private:
     std::vector<Menu> m_menus;
     GtkWindow* m_window = nullptr; // null once the native window is destroyed
     std::unique_ptr<WebView> m_view;
+    std::unique_ptr<DesktopTheme> m_theme;
+    std::unique_ptr<FileDrag> m_file_drag;
+    int m_reported_scale = 1;
     std::optional<PhysicalPosition> m_reported_position;
     std::optional<PhysicalSize> m_reported_size;
     guint m_geometry_idle = 0;

@@ -4,6 +4,7 @@
 #include "runtime/bridge/response.h"
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/ipc_scheme.h"
+#include "runtime/pages/notice_page.h"
 
 namespace pavo::runtime::gtk {
 namespace {
@@ -53,9 +54,10 @@ namespace {
 } // namespace
 
 WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
-    NavigationHook hook, bridge::BridgeSink& bridge)
+    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge)
     : m_label(std::move(label))
     , m_hook(std::move(hook))
+    , m_tools(tools)
     , m_bridge(bridge)
     , m_alive(std::make_shared<WebView*>(this))
 {
@@ -64,9 +66,12 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
     g_object_unref(manager);
+    webkit_settings_set_enable_developer_extras(
+        webkit_web_view_get_settings(m_view), tools == DeveloperTools::On ? TRUE : FALSE);
     g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_content_process_ended), this);
     g_signal_connect(m_view, "destroy", G_CALLBACK(on_destroy), this);
 }
 
@@ -125,8 +130,9 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
 
 void WebView::load(web::Url const& address)
 {
+    m_recovery_url = address.href();
     if (m_view)
-        webkit_web_view_load_uri(m_view, address.href().c_str());
+        webkit_web_view_load_uri(m_view, m_recovery_url.c_str());
 }
 
 std::string WebView::current_url() const
@@ -140,6 +146,18 @@ void WebView::evaluate_script(std::string const& source)
     if (m_view)
         webkit_web_view_evaluate_javascript(
             m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebView::toggle_inspector()
+{
+    if (!m_view || m_tools == DeveloperTools::Off)
+        return;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(m_view);
+    // The inspector has a view of its own only while it is shown.
+    if (webkit_web_inspector_get_web_view(inspector))
+        webkit_web_inspector_close(inspector);
+    else
+        webkit_web_inspector_show(inspector);
 }
 
 void WebView::run_editing_command(MenuCommand command)
@@ -191,6 +209,54 @@ gboolean WebView::on_decide_policy(
         }
         return TRUE;
     });
+}
+
+void WebView::on_content_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<WebView*>(data);
+        // Ended by the shell itself, at a close or at quit.
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !self->m_view)
+            return;
+        auto const step = self->m_recovery.on_content_process_ended(recovery::CrashRecovery::Clock::now());
+        // After the signal, once WebKit is done with the dead process, so that
+        // the new one is not asked for from inside its own bookkeeping.
+        g_idle_add_full(G_PRIORITY_DEFAULT, run_recovery, new PendingRecovery { self->m_alive, step },
+            [](gpointer pending) { delete static_cast<PendingRecovery*>(pending); });
+    });
+}
+
+gboolean WebView::run_recovery(gpointer data)
+{
+    guarded([&] {
+        auto const* pending = static_cast<PendingRecovery*>(data);
+        if (WebView* view = *pending->view)
+            view->recover(pending->step);
+    });
+    return G_SOURCE_REMOVE;
+}
+
+void WebView::recover(recovery::RecoveryStep step)
+{
+    if (!m_view)
+        return;
+    // A dead content process leaves the last picture of the page on screen
+    // with nothing behind it; a load starts a new process. The address is the
+    // last real one the view showed, so the user comes back where they were,
+    // never to a blank document.
+    if (auto shown = current_url(); !shown.empty() && !shown.starts_with("about:"))
+        m_recovery_url = std::move(shown);
+    switch (step) {
+    case recovery::RecoveryStep::Reload:
+        webkit_web_view_load_uri(m_view, m_recovery_url.c_str());
+        break;
+    case recovery::RecoveryStep::ShowCrashPage: {
+        // In place of that address and at it, so that its button loads it again.
+        auto const page = pages::notice_page_html(pages::crashed_notice());
+        webkit_web_view_load_alternate_html(m_view, page.c_str(), m_recovery_url.c_str(), m_recovery_url.c_str());
+        break;
+    }
+    }
 }
 
 void WebView::on_destroy(GtkWidget*, gpointer data)

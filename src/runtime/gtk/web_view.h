@@ -3,6 +3,7 @@
 #include "runtime/bridge/bridge_sink.h"
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
+#include "runtime/recovery/crash_recovery.h"
 #include "runtime/window_builder.h"
 
 #include <gtk/gtk.h>
@@ -23,7 +24,7 @@ namespace pavo::runtime::gtk {
 class WebView {
 public:
     WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts, NavigationHook hook,
-        bridge::BridgeSink& bridge);
+        DeveloperTools tools, bridge::BridgeSink& bridge);
     ~WebView();
 
     // The WebView of a WebKitWebView of this shell; null for any other.
@@ -40,6 +41,10 @@ public:
     std::string current_url() const;
     // Runs script in the main frame of the current page; the result is not awaited.
     void evaluate_script(std::string const& source);
+    // Opens the inspector, or closes it when it is open; nothing without
+    // developer tools.
+    void toggle_inspector();
+    DeveloperTools developer_tools() const { return m_tools; }
     // Carries out an Edit menu command on the focused content.
     void run_editing_command(MenuCommand command);
     // Ends the web content process at once. A process left to wind down on its
@@ -55,11 +60,23 @@ private:
     // Views into `page_url`, which must outlive the call's decoding.
     bridge::Caller caller(std::string const& page_url) const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static void on_content_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+    struct PendingRecovery {
+        std::shared_ptr<WebView*> view;
+        recovery::RecoveryStep step;
+    };
+    static gboolean run_recovery(gpointer pending);
+    void recover(recovery::RecoveryStep step);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    DeveloperTools m_tools;
+    // The address to come back to when the content process dies: the last one
+    // the view showed or was asked to load.
+    std::string m_recovery_url;
+    recovery::CrashRecovery m_recovery;
     bridge::BridgeSink& m_bridge;
     // Replies that come after the view has gone find it null here.
     std::shared_ptr<WebView*> m_alive;

@@ -1,8 +1,10 @@
 import unittest
 
 from . import x11
+from .file_manager import FileManager
 from .notifications import NotificationServer
 from .page_server import PageServer
+from .settings_portal import SettingsPortal
 from .session import Session
 from .shell import Shell
 
@@ -29,6 +31,18 @@ class ShellTestCase(unittest.TestCase):
         server = NotificationServer(self.session, mute=mute).start()
         self.addCleanup(server.stop)
         return server
+
+    def start_file_manager(self):
+        """A recording org.freedesktop.FileManager1 on this test's bus (see file_manager.py)."""
+        manager = FileManager(self.session).start()
+        self.addCleanup(manager.stop)
+        return manager
+
+    def start_settings_portal(self):
+        """A settings portal with a colour-scheme preference on this test's bus (see settings_portal.py)."""
+        portal = SettingsPortal(self.session).start()
+        self.addCleanup(portal.stop)
+        return portal
 
     def launch(self, binary=None):
         """Starts pavo-desktop (or another build of it) and returns (shell,

@@ -10,13 +10,15 @@ from .wait import wait_until
 
 _HANDLER_ID = "pavo-test-opener.desktop"
 _SCHEMES = ("http", "https", "mailto", "tel")
+# Folders too: with no file manager on the bus, showing an item opens its folder.
+_MIME_TYPES = tuple(f"x-scheme-handler/{scheme}" for scheme in _SCHEMES) + ("inode/directory",)
 HANDLER_NOISE = "the default handler speaks"
 
 
 class Session:
     """An isolated desktop for one test: its own home and XDG folders, an X
     display, a private D-Bus session bus, and a default handler for web, mail
-    and telephone URLs that records each URL it is given instead of opening it.
+    and telephone URLs and for folders that records each URL it is given instead of opening it.
 
     `env` is the environment to start programs with; the shell reads none of
     these variables itself, but GLib, GTK and GIO do, which is the point."""
@@ -110,7 +112,7 @@ class Session:
             # The URL is written last: once it is there, the rest is done.
             handle.write("#!/bin/sh\n" + noise + f"printf '%s\\n' \"$1\" >> '{self.opened_file}'\n")
         os.chmod(recorder, 0o755)
-        mime_types = "".join(f"x-scheme-handler/{scheme};" for scheme in _SCHEMES)
+        mime_types = "".join(f"{mime_type};" for mime_type in _MIME_TYPES)
         with open(os.path.join(applications, _HANDLER_ID), "w", encoding="utf-8") as handle:
             handle.write(textwrap.dedent(f"""\
                 [Desktop Entry]
@@ -120,6 +122,6 @@ class Session:
                 NoDisplay=true
                 MimeType={mime_types}
                 """))
-        defaults = "".join(f"x-scheme-handler/{scheme}={_HANDLER_ID}\n" for scheme in _SCHEMES)
+        defaults = "".join(f"{mime_type}={_HANDLER_ID}\n" for mime_type in _MIME_TYPES)
         with open(os.path.join(applications, "mimeapps.list"), "w", encoding="utf-8") as handle:
             handle.write("[Default Applications]\n" + defaults)

@@ -37,9 +37,43 @@ def click(env, window, x, y):
     _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
 
 
-def key(env, window, keys):
+def click_holding(env, window, x, y, modifier):
+    """A primary-button click at (x, y) with a modifier key ("ctrl", "shift")
+    held, pressed and released for real (see `key` for why not `--window`)."""
     _run(env, "xdotool", "windowfocus", "--sync", str(window))
-    _run(env, "xdotool", "key", "--window", str(window), keys)
+    _run(env, "xdotool", "keydown", modifier, "mousemove", "--window", str(window), str(int(x)), str(int(y)),
+         "click", "1", "keyup", modifier)
+
+
+def press(env, x, y):
+    """Moves the pointer to (x, y) on the screen and holds the primary button down."""
+    _run(env, "xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mousedown", "1")
+
+
+def move_pointer(env, x, y):
+    """Moves the pointer to (x, y) on the screen, button state unchanged."""
+    _run(env, "xdotool", "mousemove", "--sync", str(int(x)), str(int(y)))
+
+
+def release(env):
+    _run(env, "xdotool", "mouseup", "1")
+
+
+def activate(env, window):
+    """Brings the window forward and gives it focus, as a task bar does (needs a window manager)."""
+    _run(env, "xdotool", "windowactivate", "--sync", str(window))
+
+
+def key(env, window, keys):
+    """Real key presses, as typed, into the window once it has the focus.
+
+    Not `key --window`: xdotool chooses XTEST or a synthetic event per press
+    and per release by whether the window has the focus at that moment, so a
+    key that closes the window is pressed for real and released into a window
+    that is gone. The server then holds Control and the key down, and their
+    auto-repeat reaches whatever window gets the focus next."""
+    _run(env, "xdotool", "windowfocus", "--sync", str(window))
+    _run(env, "xdotool", "key", keys)
 
 
 def resize(env, window, width, height):

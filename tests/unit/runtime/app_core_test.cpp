@@ -23,6 +23,12 @@ namespace {
             std::string operator()(WindowCloseRequested const&) const { return "close requested"; }
             std::string operator()(WindowDestroyed const&) const { return "destroyed"; }
             std::string operator()(WindowFocusChanged const&) const { return "focus"; }
+            std::string operator()(WindowScaleChanged const&) const { return "scale"; }
+            std::string operator()(WindowThemeChanged const&) const { return "theme"; }
+            std::string operator()(FileDragEntered const&) const { return "drag enter"; }
+            std::string operator()(FileDragMoved const&) const { return "drag over"; }
+            std::string operator()(FileDropped const&) const { return "drop"; }
+            std::string operator()(FileDragLeft const&) const { return "drag leave"; }
         } visitor;
         return std::visit(visitor, event);
     }

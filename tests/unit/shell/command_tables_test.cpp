@@ -14,8 +14,6 @@ namespace {
     // Granted commands of registered services that have no row yet; each answers
     // "Command <command> not found" until its service grows the row.
     std::set<std::string, std::less<>> const answered_not_found {
-        "plugin:opener|open_url",
-        "plugin:opener|reveal_item_in_dir",
         // Channels, pending and active lists and listeners: nothing on this
         // platform answers them, so they stay not found.
         "plugin:notification|batch",
@@ -81,7 +79,8 @@ namespace {
         for (auto const& service : make_services())
             names.push_back(service->name());
         EXPECT_EQ(names,
-            (std::vector<std::string_view> { "single-instance", "window-state", "opener", "notification", "app" }));
+            (std::vector<std::string_view> { "single-instance", "window-state", "opener", "notification", "app",
+                "event", "path", "webview", "window" }));
     }
 
 } // namespace

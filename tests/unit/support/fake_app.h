@@ -72,6 +72,13 @@ public:
         auto found = windows.find(label);
         return found == windows.end() ? nullptr : found->second;
     }
+    std::vector<std::string> window_labels() const override
+    {
+        std::vector<std::string> labels;
+        for (auto const& [label, window] : windows)
+            labels.push_back(label);
+        return labels;
+    }
     runtime::Result<runtime::Window*> create_window(runtime::WindowSpec) override
     {
         return runtime::fail("no windows here");

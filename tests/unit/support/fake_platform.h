@@ -3,6 +3,7 @@
 #include "runtime/platform.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ enum class NotificationServer { Answers, Missing };
 class FakePlatform final : public runtime::Platform {
 public:
     std::vector<std::string> opened;
+    // Each show_items call, in order.
+    std::vector<std::vector<std::filesystem::path>> revealed;
     Handlers handlers = Handlers::Accept;
     std::optional<std::filesystem::path> config_home;
     mutable std::string asked_for;
@@ -38,12 +41,31 @@ public:
         return {};
     }
 
+    runtime::Result<void> show_items(std::vector<std::filesystem::path> const& paths) override
+    {
+        revealed.push_back(paths);
+        if (handlers == Handlers::Refuse)
+            return runtime::fail("no file manager and no folder handler");
+        return {};
+    }
+
     std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override
     {
         asked_for = identifier;
         if (!config_home)
             return std::nullopt;
         return *config_home / identifier;
+    }
+
+    // The desktop's folders; one it lacks is not defined.
+    std::map<runtime::Folder, std::filesystem::path> folders;
+
+    runtime::Result<std::filesystem::path> folder(runtime::Folder folder) const override
+    {
+        auto found = folders.find(folder);
+        if (found == folders.end())
+            return runtime::fail("the desktop defines no such folder");
+        return found->second;
     }
 
     runtime::Result<void> show_notification(

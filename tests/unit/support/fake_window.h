@@ -4,6 +4,7 @@
 #include "runtime/window.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +31,25 @@ public:
     bool decorated = true;
     bool resizable = true;
     bool visible = false;
+    bool focused = false;
+    bool closable = true;
+    bool minimizable = true;
+    bool maximizable = true;
+    bool enabled = true;
+    bool always_on_top = false;
     runtime::PhysicalSize size { 1280, 860 };
+    runtime::PhysicalSize frame_size { 1282, 898 };
     runtime::PhysicalPosition position { 40, 30 };
-    std::vector<runtime::Monitor> monitors { runtime::Monitor { "screen", { 0, 0 }, { 1920, 1080 }, 1.0 } };
+    // Below a 24-pixel menu bar, in a window whose frame adds 36 pixels above.
+    runtime::PhysicalRect webview { { 0, 24 }, { 1280, 836 } };
+    runtime::PhysicalPosition webview_on_screen { 41, 90 };
+    double scale = 1.0;
+    std::vector<runtime::Monitor> monitors { runtime::Monitor {
+        "screen", { 0, 0 }, { 1920, 1080 }, 1.0, { { 0, 0 }, { 1920, 1050 } } } };
+    std::optional<runtime::Monitor> current = monitors.front();
+    std::optional<runtime::Monitor> primary = monitors.front();
+    runtime::PhysicalPosition cursor { 300, 200 };
+    std::optional<runtime::Theme> desktop_theme = runtime::Theme::Light;
     std::string title_text = "Pavo";
     std::string url;
     // What was run in the page, in order.
@@ -47,6 +64,8 @@ public:
     runtime::Result<void> set_focus() override { return request("set_focus"); }
     runtime::Result<void> unminimize() override { return request("unminimize"); }
     runtime::Result<void> maximize() override { return request("maximize"); }
+    runtime::Result<void> unmaximize() override { return request("unmaximize"); }
+    runtime::Result<void> toggle_devtools() override { return request("toggle_devtools"); }
     runtime::Result<void> set_decorations(runtime::Decorations d) override
     {
         return request(d == runtime::Decorations::Shown ? "decorations(shown)" : "decorations(hidden)");
@@ -76,16 +95,41 @@ public:
     runtime::Result<bool> is_decorated() const override { return query("is_decorated", decorated); }
     runtime::Result<bool> is_resizable() const override { return query("is_resizable", resizable); }
     runtime::Result<bool> is_visible() const override { return query("is_visible", visible); }
+    runtime::Result<bool> is_focused() const override { return query("is_focused", focused); }
+    runtime::Result<bool> is_closable() const override { return query("is_closable", closable); }
+    runtime::Result<bool> is_minimizable() const override { return query("is_minimizable", minimizable); }
+    runtime::Result<bool> is_maximizable() const override { return query("is_maximizable", maximizable); }
+    runtime::Result<bool> is_enabled() const override { return query("is_enabled", enabled); }
+    runtime::Result<bool> is_always_on_top() const override { return query("is_always_on_top", always_on_top); }
     runtime::Result<runtime::PhysicalSize> inner_size() const override { return query("inner_size", size); }
+    runtime::Result<runtime::PhysicalSize> outer_size() const override { return query("outer_size", frame_size); }
     runtime::Result<runtime::PhysicalPosition> outer_position() const override
     {
         return query("outer_position", position);
     }
-    runtime::Result<double> scale_factor() const override { return query("scale_factor", 1.0); }
+    runtime::Result<runtime::PhysicalPosition> webview_screen_position() const override
+    {
+        return query("webview_screen_position", webview_on_screen);
+    }
+    runtime::Result<runtime::PhysicalRect> webview_bounds() const override { return query("webview_bounds", webview); }
+    runtime::Result<double> scale_factor() const override { return query("scale_factor", scale); }
     runtime::Result<std::vector<runtime::Monitor>> available_monitors() const override
     {
         return query("available_monitors", monitors);
     }
+    runtime::Result<std::optional<runtime::Monitor>> current_monitor() const override
+    {
+        return query("current_monitor", current);
+    }
+    runtime::Result<std::optional<runtime::Monitor>> primary_monitor() const override
+    {
+        return query("primary_monitor", primary);
+    }
+    runtime::Result<runtime::PhysicalPosition> cursor_position() const override
+    {
+        return query("cursor_position", cursor);
+    }
+    runtime::Result<std::optional<runtime::Theme>> theme() const override { return query("theme", desktop_theme); }
 
     std::string title() const override { return title_text; }
     std::string current_url() const override { return url; }

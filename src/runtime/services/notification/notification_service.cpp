@@ -18,16 +18,17 @@ std::vector<PageScript> NotificationService::page_scripts() const
     return { PageScript { std::string(scripts::shim), ScriptFrames::MainFrameOnly } };
 }
 
-void NotificationService::notify(App& app, NotificationOptions const& options) const
+void NotificationService::notify(App& app, NotificationOptions const& options)
 {
     NotificationActivated on_activated;
     if (m_on_clicked)
         on_activated = [&app, on_clicked = m_on_clicked] { on_clicked(app); };
-    app.spawn([&app, notification = desktop_notification(app.context(), options),
-                  on_activated = std::move(on_activated)]() mutable {
-        // Dropped on failure: the page was answered when the task was handed over.
-        (void)app.platform().show_notification(std::move(notification), std::move(on_activated));
-    });
+    m_deliveries.post(app,
+        [&app, notification = desktop_notification(app.context(), options),
+            on_activated = std::move(on_activated)]() mutable {
+            // Dropped on failure: the page was answered when the task was handed over.
+            (void)app.platform().show_notification(std::move(notification), std::move(on_activated));
+        });
 }
 
 DesktopNotification NotificationService::desktop_notification(

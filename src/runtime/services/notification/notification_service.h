@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/desktop_notification.h"
+#include "runtime/serial_tasks.h"
 #include "runtime/service.h"
 
 #include <functional>
@@ -38,10 +39,11 @@ public:
     std::span<bridge::Command const> commands() const override;
     std::vector<PageScript> page_scripts() const override;
 
-    // Hands the delivery to a worker of its own and returns at once: a server
-    // that is slow to answer holds up neither the page nor other notifications.
+    // Hands the delivery to a worker and returns at once, so that a server
+    // that is slow to answer never holds up the page. Deliveries go one at a
+    // time, in the order the page asked for them, as the user reads them.
     // What becomes of the delivery is not reported.
-    void notify(App& app, NotificationOptions const& options) const;
+    void notify(App& app, NotificationOptions const& options);
 
     // The notification the desktop gets for the page's options: the page's
     // title or else the product name, its body or else nothing, its sound.
@@ -54,6 +56,7 @@ public:
 
 private:
     NotificationClicked m_on_clicked;
+    SerialTasks m_deliveries;
 };
 
 } // namespace pavo::runtime::notification

@@ -1,7 +1,15 @@
 #include "runtime/services/opener/opener_service.h"
 
+#include "config/permissions/scope.h"
 #include "runtime/app.h"
 #include "runtime/platform.h"
+#include "runtime/services/opener/scripts.h"
+#include "web/url.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
 
 namespace pavo::runtime::opener {
 
@@ -11,6 +19,11 @@ Result<void> OpenerService::setup(App& app)
     return {};
 }
 
+std::vector<PageScript> OpenerService::page_scripts() const
+{
+    return { PageScript { std::string(scripts::click_handler), ScriptFrames::MainFrameOnly } };
+}
+
 Result<void> OpenerService::open_url(std::string const& url, std::optional<std::string> const& with)
 {
     if (!m_platform)
@@ -18,6 +31,49 @@ Result<void> OpenerService::open_url(std::string const& url, std::optional<std::
     if (with)
         return fail("opening with a chosen application is not available");
     return m_platform->open_url(url);
+}
+
+std::string OpenerService::not_allowed_to_open(std::string_view url, std::optional<std::string_view> with)
+{
+    std::string text = "Not allowed to open url " + std::string(url);
+    if (with)
+        text += " with " + std::string(*with);
+    return text;
+}
+
+Result<void> OpenerService::open_url_for_page(
+    config::ServiceScope const* scope, std::string const& url, std::optional<std::string> const& with)
+{
+    std::optional<std::string_view> const app = with ? std::optional<std::string_view>(*with) : std::nullopt;
+    if (!scope || config::check_url_scope(*scope, url, app) != config::ScopeVerdict::Allowed)
+        return fail(not_allowed_to_open(url, app));
+    // The handler gets the URL as the navigation hook would hand it over: in
+    // its serialized form, with no stray white space or control character
+    // for the handler to read differently. The scheme cannot change on the
+    // way, since the scope matched the text from its first character.
+    auto parsed = web::Url::parse(url);
+    if (!parsed)
+        return fail("cannot open " + url + ": it is not a valid URL");
+    return open_url(parsed->href(), with);
+}
+
+Result<std::vector<std::filesystem::path>> OpenerService::canonical_paths(std::vector<std::string> const& paths)
+{
+    std::vector<std::filesystem::path> resolved;
+    resolved.reserve(paths.size());
+    for (auto const& text : paths) {
+        // The system reads a path up to its first NUL: what follows would be
+        // silently dropped, and a different file shown.
+        if (text.find('\0') != std::string::npos)
+            return fail(std::generic_category().message(EINVAL));
+        // The C library's resolution, so that a failure reads as the system
+        // words it (an empty path does not exist, for one).
+        std::unique_ptr<char, decltype(&std::free)> path(::realpath(text.c_str(), nullptr), &std::free);
+        if (!path)
+            return fail(std::generic_category().message(errno));
+        resolved.emplace_back(path.get());
+    }
+    return resolved;
 }
 
 } // namespace pavo::runtime::opener

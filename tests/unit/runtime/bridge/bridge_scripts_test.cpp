@@ -5,10 +5,10 @@
 namespace pavo::runtime::bridge {
 namespace {
 
-    TEST(BridgeScripts, TheBridgeCarriesTheKeyOnceAndBothStayOutOfFrames)
+    TEST(BridgeScripts, TheBridgeCarriesTheKeyOnceAndAllStayOutOfFrames)
     {
         auto const scripts = bridge_page_scripts("a\"b\\c0123456789ABCDE");
-        ASSERT_EQ(scripts.size(), 2u);
+        ASSERT_EQ(scripts.size(), 3u);
         auto const& bridge = scripts[0].source;
         auto const literal = std::string(R"("a\"b\\c0123456789ABCDE")");
         auto const declaration = "const INVOKE_KEY = " + literal + ";";
@@ -19,6 +19,8 @@ namespace {
         EXPECT_EQ(bridge.find("/*INVOKE_KEY*/"), std::string::npos);
         EXPECT_NE(bridge.find("__PAVO_INTERNALS__"), std::string::npos);
         EXPECT_NE(scripts[1].source.find("bridge.ipc = send"), std::string::npos) << "the transport comes second";
+        EXPECT_NE(scripts[2].source.find("__PAVO_EVENT_LISTENERS__"), std::string::npos)
+            << "the listener registry third, before any page-API script uses it";
         for (auto const& script : scripts)
             EXPECT_EQ(script.frames, ScriptFrames::MainFrameOnly);
     }

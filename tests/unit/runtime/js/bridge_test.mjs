@@ -1,7 +1,7 @@
 // Runs the bridge's page scripts (bridge object, transport, core page API) in a
 // fresh JavaScript context, as a page would get them, with the platform below
 // them faked: `fetch` on the ipc scheme and the web view's message channel.
-// Usage: node <this> <folder of bridge.js, transport.js and core_api.js>.
+// Usage: node <this> <folder of bridge.js, transport.js and events.js> <assembled page API script>.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -12,7 +12,8 @@ const folder = process.argv[2];
 const KEY = 'k3Y.0123456789abcdef';
 const bridgeSource = readFileSync(join(folder, 'bridge.js'), 'utf8').replace('/*INVOKE_KEY*/ ""', JSON.stringify(KEY));
 const transportSource = readFileSync(join(folder, 'transport.js'), 'utf8');
-const coreSource = readFileSync(join(folder, 'core_api.js'), 'utf8');
+const eventsSource = readFileSync(join(folder, 'events.js'), 'utf8');
+const coreSource = readFileSync(process.argv[3], 'utf8');
 
 // A reply as the native side sends it.
 function reply(outcome, contentType, body, status = 200) {
@@ -27,7 +28,11 @@ function page({ answer = () => reply('ok', 'application/json', 'null'), withTran
   const posted = [];
   const warnings = [];
   const timers = [];
+  const reported = [];
+  const windowListeners = {};
   const sandbox = {
+    addEventListener: (type, listener) => (windowListeners[type] ||= []).push(listener),
+    reportError: (error) => reported.push(error),
     console: { warn: (text) => warnings.push(String(text)), error: () => {}, log: () => {} },
     crypto: globalThis.crypto,
     Headers,
@@ -45,10 +50,13 @@ function page({ answer = () => reply('ok', 'application/json', 'null'), withTran
   vm.runInContext('var window = globalThis;', context);
   vm.runInContext(bridgeSource, context);
   if (withTransport) vm.runInContext(transportSource, context);
+  vm.runInContext(eventsSource, context);
   vm.runInContext(coreSource, context);
   const run = (code) => vm.runInContext(code, context);
   const tick = () => timers.splice(0).forEach((fn) => fn());
-  return { window: context, run, sent, posted, warnings, tick, install: () => vm.runInContext(transportSource, context) };
+  const fire = (type, event) => (windowListeners[type] || []).forEach((listener) => listener(event));
+  return { window: context, run, sent, posted, warnings, reported, tick, fire,
+    install: () => vm.runInContext(transportSource, context) };
 }
 
 // Values made inside the page belong to its realm; compare their JSON form.
@@ -56,10 +64,10 @@ const plain = (value) => JSON.parse(JSON.stringify(value));
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-test('the three globals are there and can be neither replaced nor redefined nor listed', () => {
+test('the four globals are there and can be neither replaced nor redefined nor listed', () => {
   const { run } = page();
   assert.equal(run('window.isPavo'), true);
-  for (const name of ['isPavo', '__PAVO_INTERNALS__', '__PAVO__']) {
+  for (const name of ['isPavo', '__PAVO_INTERNALS__', '__PAVO__', '__PAVO_EVENT_LISTENERS__']) {
     const descriptor = run(`Object.getOwnPropertyDescriptor(window, ${JSON.stringify(name)})`);
     assert.deepEqual([descriptor.enumerable, descriptor.writable, descriptor.configurable], [false, false, false], name);
     assert.equal(run(`Object.keys(window).includes(${JSON.stringify(name)})`), false, name);
@@ -260,4 +268,87 @@ test('the app member sends its commands', async () => {
   ]);
   assert.equal(run('window.__PAVO__.core.isPavo()'), true);
   assert.throws(() => run('"use strict"; window.__PAVO__.core = null;'), /read only/);
+});
+
+// A native side for the event commands: listen answers 1, 2, 3...; each call
+// is recorded as [command, payload].
+function eventPage() {
+  const calls = [];
+  let next = 0;
+  const p = page({
+    answer: (url, init) => {
+      const command = decodeURIComponent(url.slice('ipc://localhost/'.length));
+      calls.push([command, JSON.parse(init.body)]);
+      const result = command === 'plugin:event|listen' ? ++next : null;
+      return reply('ok', 'application/json', JSON.stringify(result));
+    },
+  });
+  const dispatch = (event, payload, ids) =>
+    p.run(`window.__PAVO_EVENT_LISTENERS__.dispatch(${JSON.stringify({ event, id: 0, payload })}, ${JSON.stringify(ids)})`);
+  return { ...p, calls, dispatch };
+}
+
+test('listeners hear what is dispatched to their identifiers, each with its own record', async () => {
+  const { run, calls, dispatch, warnings, reported } = eventPage();
+  run('window.seen = []');
+  await run(`Promise.all([
+    __PAVO__.event.listen("saved", (e) => { seen.push(["a", e.id, e.payload]); e.payload = "changed"; }),
+    __PAVO__.event.listen("saved", (e) => { seen.push(["b", e.id, e.payload]); throw new Error("handler failed"); },
+                          { target: { kind: "Window", label: "main" } }),
+    __PAVO__.event.listen("other", (e) => seen.push(["c", e.id, e.payload]), { target: "main" }),
+  ])`);
+  assert.deepEqual(plain(calls.map(([, payload]) => payload.target)),
+    [{ kind: 'Any' }, { kind: 'Window', label: 'main' }, { kind: 'AnyLabel', label: 'main' }]);
+  assert.ok(calls.every(([, payload]) => Number.isInteger(payload.handler)));
+
+  dispatch('saved', { n: 1 }, [2, 1, 3]);
+  assert.deepEqual(plain(run('seen')), [['b', 2, { n: 1 }], ['a', 1, { n: 1 }]]);
+  assert.equal(reported.length, 1, 'a throwing handler is reported and the next one still runs');
+  assert.equal(warnings.length, 1, 'listener 3 is not one of "saved": a warning, nothing else');
+  assert.match(warnings[0], /no listener 3 for saved/);
+});
+
+test('unlisten and once take the listener out before anything more arrives', async () => {
+  const { run, calls, dispatch, warnings } = eventPage();
+  run('window.seen = []');
+  await run(`__PAVO__.event.once("ping", (e) => seen.push("once " + e.payload))`);
+  const unlisten = await run(`__PAVO__.event.listen("ping", (e) => seen.push("kept " + e.payload))`);
+  dispatch('ping', 1, [1, 2]);
+  dispatch('ping', 2, [1, 2]);
+  await unlisten();
+  dispatch('ping', 3, [2]);
+  assert.deepEqual([...run('seen')], ['once 1', 'kept 1', 'kept 2']);
+  await settle();
+  assert.deepEqual(plain(calls.filter(([command]) => command === 'plugin:event|unlisten')),
+    [['plugin:event|unlisten', { event: 'ping', eventId: 1 }], ['plugin:event|unlisten', { event: 'ping', eventId: 2 }]]);
+  assert.equal(warnings.length, 2, 'the events that came after each removal only warn');
+});
+
+test('emit and emitTo send their commands; a refused listen leaves nothing behind', async () => {
+  const p = page({ answer: () => reply('error', 'text/plain', 'Event name must include only alphanumeric characters') });
+  await assert.rejects(p.run('__PAVO__.event.listen("bad name", () => {})'), /Event name/);
+  assert.equal(p.run('window.__PAVO_EVENT_LISTENERS__.has("bad name", 1)'), false);
+
+  const { run, calls } = eventPage();
+  await run(`__PAVO__.event.emit("saved", { n: 1 })`);
+  await run(`__PAVO__.event.emitTo("main", "saved")`);
+  await run(`__PAVO__.event.emitTo({ kind: __PAVO__.event.TargetKind.Webview, label: "main" }, "saved", [1])`);
+  assert.deepEqual(plain(calls), [
+    ['plugin:event|emit', { event: 'saved', payload: { n: 1 } }],
+    ['plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'main' }, event: 'saved' }],
+    ['plugin:event|emit_to', { target: { kind: 'Webview', label: 'main' }, event: 'saved', payload: [1] }],
+  ]);
+});
+
+test('a discarded document unlistens all it holds; one kept for going back keeps them', async () => {
+  const { run, calls, fire } = eventPage();
+  await run(`Promise.all([__PAVO__.event.listen("a", () => {}), __PAVO__.event.listen("b", () => {})])`);
+  fire('pagehide', { persisted: true });
+  await settle();
+  assert.equal(calls.filter(([command]) => command === 'plugin:event|unlisten').length, 0);
+  fire('pagehide', { persisted: false });
+  await settle();
+  assert.deepEqual(plain(calls.filter(([command]) => command === 'plugin:event|unlisten').map(([, p]) => p)),
+    [{ event: 'a', eventId: 1 }, { event: 'b', eventId: 2 }]);
+  assert.equal(run('window.__PAVO_EVENT_LISTENERS__.has("a", 1)'), false);
 });

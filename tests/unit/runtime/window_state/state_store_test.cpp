@@ -99,8 +99,9 @@ namespace {
     TEST(Restore, PositionNeedsACornerOnAMonitor)
     {
         // Monitors side by side: [0, 1920) x [0, 1080) and [1920, 3200) x [0, 1024).
-        std::vector<Monitor> const two { Monitor { "left", { 0, 0 }, { 1920, 1080 }, 1.0 },
-            Monitor { "right", { 1920, 0 }, { 1280, 1024 }, 1.0 } };
+        std::vector<Monitor> const two { Monitor {
+                                             "left", { 0, 0 }, { 1920, 1080 }, 1.0, { { 0, 0 }, { 1920, 1080 } } },
+            Monitor { "right", { 1920, 0 }, { 1280, 1024 }, 1.0, { { 1920, 0 }, { 1280, 1024 } } } };
         std::vector<Monitor> const one { two[0] };
         struct Case {
             char const* name;

@@ -1,0 +1,37 @@
+// What the native side spends on one emitted event before the page runs it:
+// finding the listeners it reaches and writing the dispatch script, for pages
+// holding few or many listeners (a page that listens per element, or one that
+// leaks listeners on every render). Run with --benchmark_repetitions=10
+// --benchmark_report_aggregates_only=true for medians.
+#include "runtime/services/core/event/event_service.h"
+#include "support/fake_app.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pavo;
+using namespace pavo::runtime::event;
+
+void emit_to_page(benchmark::State& state)
+{
+    test::FakeApp app;
+    auto& window = app.add_window("main");
+    EventService service;
+    auto const listeners = static_cast<int>(state.range(0));
+    // One listener in ten hears the event; the others listen for other names.
+    for (int i = 0; i < listeners; ++i)
+        service.listeners().add(i % 10 == 0 ? "document-saved" : "other-" + std::to_string(i),
+            EventTarget { TargetKind::Window, "main" }, "main", static_cast<std::uint32_t>(i));
+    nlohmann::json const payload { { "id", 42 }, { "title", "Quarterly report" }, { "pages", 12 } };
+    for (auto _ : state) {
+        service.emit(app, "document-saved", payload);
+        benchmark::DoNotOptimize(window.scripts.back());
+        window.scripts.clear();
+    }
+}
+BENCHMARK(emit_to_page)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
+} // namespace
+
+BENCHMARK_MAIN();

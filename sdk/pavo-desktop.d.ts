@@ -1,0 +1,511 @@
+// TypeScript declarations of `window.__PAVO__`, the page API that the Pavo
+// desktop shell gives the pages of its window. Add this file to a project's
+// compilation (a triple-slash reference, or "files"/"include" in tsconfig.json)
+// and `window.__PAVO__` is typed. docs/page-api.md says what each call does.
+//
+// Every function that reaches the shell returns a promise. A refused call
+// rejects with a text (a string, not an Error), such as
+// "Command plugin:window|set_title not allowed by ACL".
+//
+// Sizes and positions from the shell are physical pixels.
+
+declare namespace PavoDesktop {
+  /** The text a rejected call gives: why the shell refused it. */
+  type ErrorText = string;
+
+  /** Options passed on as the request's headers. */
+  interface InvokeOptions {
+    headers?: Record<string, string> | Headers;
+  }
+
+  // ----- core -----
+
+  /** An ordered stream of messages that a service sends to this page. */
+  class Channel<T = unknown> {
+    constructor(onmessage?: (message: T) => void);
+    /** The identifier the service sends the messages to. */
+    readonly id: number;
+    onmessage: (message: T) => void;
+    /** What the bridge sends in the channel's place. */
+    __PAVO_TO_IPC_KEY__(): string;
+    toJSON(): string;
+  }
+
+  interface Core {
+    /** Calls a command: "plugin:<service>|<command>". */
+    invoke<T = unknown>(cmd: string, payload?: Record<string, unknown> | ArrayBuffer | ArrayBufferView | number[],
+      options?: InvokeOptions): Promise<T>;
+    /** Registers a function the shell may call back; returns its identifier. */
+    transformCallback<T = unknown>(callback?: (response: T) => void, once?: boolean): number;
+    /** "<protocol>://localhost/" followed by the encoded path. */
+    convertFileSrc(filePath: string, protocol?: string): string;
+    /** Whether the page runs in the Pavo shell. */
+    isPavo(): boolean;
+    readonly Channel: typeof Channel;
+    /** The key under which an object names what the bridge sends in its place. */
+    readonly SERIALIZE_TO_IPC_FN: "__PAVO_TO_IPC_KEY__";
+  }
+
+  // ----- app -----
+
+  interface App {
+    /** "Pavo". */
+    getName(): Promise<string>;
+    /** The application's version, "0.1.0". */
+    getVersion(): Promise<string>;
+    /** The bundle identifier, "ai.pavo.desktop". */
+    getIdentifier(): Promise<string>;
+    /** The version of the desktop shell itself. */
+    getShellVersion(): Promise<string>;
+    /** The package format it was installed from; null for a build run from its tree. */
+    getBundleType(): Promise<"deb" | "rpm" | "appimage" | null>;
+    supportsMultipleWindows(): Promise<boolean>;
+  }
+
+  // ----- dpi -----
+
+  namespace dpi {
+    /** A size in logical (CSS) pixels. */
+    class LogicalSize {
+      constructor(width: number, height: number);
+      readonly type: "Logical";
+      width: number;
+      height: number;
+      toLogical(): LogicalSize;
+      /** Throws a TypeError for a scale factor that is not a positive finite number. */
+      toPhysical(scaleFactor: number): PhysicalSize;
+    }
+
+    /** A size in physical (screen) pixels: whole numbers, rounded when made. */
+    class PhysicalSize {
+      constructor(width: number, height: number);
+      readonly type: "Physical";
+      width: number;
+      height: number;
+      toLogical(scaleFactor: number): LogicalSize;
+      toPhysical(): PhysicalSize;
+    }
+
+    class LogicalPosition {
+      constructor(x: number, y: number);
+      readonly type: "Logical";
+      x: number;
+      y: number;
+      toLogical(): LogicalPosition;
+      toPhysical(scaleFactor: number): PhysicalPosition;
+    }
+
+    class PhysicalPosition {
+      constructor(x: number, y: number);
+      readonly type: "Physical";
+      x: number;
+      y: number;
+      toLogical(scaleFactor: number): LogicalPosition;
+      toPhysical(): PhysicalPosition;
+    }
+  }
+
+  interface Dpi {
+    readonly LogicalSize: typeof dpi.LogicalSize;
+    readonly PhysicalSize: typeof dpi.PhysicalSize;
+    readonly LogicalPosition: typeof dpi.LogicalPosition;
+    readonly PhysicalPosition: typeof dpi.PhysicalPosition;
+  }
+
+  // ----- event -----
+
+  type TargetKindName = "Any" | "AnyLabel" | "Window" | "Webview" | "WebviewWindow";
+
+  /** Whom an event is for: a label alone means every window and web view of that label. */
+  type EventTarget =
+    | string
+    | { kind: "Any" }
+    | { kind: "AnyLabel" | "Window" | "Webview" | "WebviewWindow"; label: string };
+
+  interface Event<T> {
+    /** The event's name. */
+    event: string;
+    /** The listener's identifier. */
+    id: number;
+    payload: T;
+  }
+
+  /** Removes the listener again. */
+  type UnlistenFn = () => Promise<null>;
+
+  interface ListenOptions {
+    target?: EventTarget;
+  }
+
+  interface Events {
+    readonly TargetKind: { readonly [K in TargetKindName]: K };
+    /** Names hold only letters, digits, "-", "/", ":" and "_". */
+    listen<T = unknown>(event: string, handler: (event: Event<T>) => void, options?: ListenOptions): Promise<UnlistenFn>;
+    /** Like listen; the listener is removed before its first run. */
+    once<T = unknown>(event: string, handler: (event: Event<T>) => void, options?: ListenOptions): Promise<UnlistenFn>;
+    emit(event: string, payload?: unknown): Promise<null>;
+    emitTo(target: EventTarget, event: string, payload?: unknown): Promise<null>;
+  }
+
+  // ----- image, menu, tray -----
+
+  /** Filled when the shell's image service has its page API. */
+  interface Image {}
+  /** Filled when the shell's menu service has its page API. */
+  interface Menu {}
+  /** Filled when a tray service has its page API; this shell has none. */
+  interface Tray {}
+
+  // ----- mocks -----
+
+  interface Mocks {
+    /**
+     * Outside the shell only (it throws inside): every call goes to `handler`,
+     * whose return value, or the promise it returns, settles the call. A value
+     * it throws rejects the call.
+     */
+    mockIPC(handler: (cmd: string, payload: unknown, options?: InvokeOptions) => unknown): void;
+    /** Outside the shell only: the page's windows, the current one first. */
+    mockWindows(current: string, ...additionalWindows: string[]): void;
+    /** Outside the shell only: forgets the mocks. */
+    clearMocks(): void;
+  }
+
+  // ----- path -----
+
+  type DirectoryName =
+    | "audio" | "cache" | "config" | "data" | "localData" | "document" | "download" | "picture" | "public"
+    | "video" | "resource" | "temp" | "appConfig" | "appData" | "appLocalData" | "appCache" | "appLog"
+    | "desktop" | "executable" | "font" | "home" | "runtime" | "template";
+
+  interface BaseDirectories {
+    readonly Audio: "audio";
+    readonly Cache: "cache";
+    readonly Config: "config";
+    readonly Data: "data";
+    readonly LocalData: "localData";
+    readonly Document: "document";
+    readonly Download: "download";
+    readonly Picture: "picture";
+    readonly Public: "public";
+    readonly Video: "video";
+    readonly Resource: "resource";
+    readonly Temp: "temp";
+    readonly AppConfig: "appConfig";
+    readonly AppData: "appData";
+    readonly AppLocalData: "appLocalData";
+    readonly AppCache: "appCache";
+    readonly AppLog: "appLog";
+    readonly Desktop: "desktop";
+    readonly Executable: "executable";
+    readonly Font: "font";
+    readonly Home: "home";
+    readonly Runtime: "runtime";
+    readonly Template: "template";
+  }
+
+  interface Path {
+    readonly BaseDirectory: BaseDirectories;
+    readonly sep: "/";
+    readonly delimiter: ":";
+    /** The folder, with `path` joined to it when given. Rejects for a folder the desktop does not define. */
+    resolveDirectory(directory: DirectoryName, path?: string): Promise<string>;
+    /** A path inside the program's installed data folder. */
+    resolveResource(path: string): Promise<string>;
+    /** Absolute, normalized, without a trailing slash. */
+    resolve(...paths: string[]): Promise<string>;
+    normalize(path: string): Promise<string>;
+    join(...paths: string[]): Promise<string>;
+    dirname(path: string): Promise<string>;
+    extname(path: string): Promise<string>;
+    basename(path: string, ext?: string): Promise<string>;
+    isAbsolute(path: string): Promise<boolean>;
+    audioDir(): Promise<string>;
+    cacheDir(): Promise<string>;
+    configDir(): Promise<string>;
+    dataDir(): Promise<string>;
+    localDataDir(): Promise<string>;
+    documentDir(): Promise<string>;
+    downloadDir(): Promise<string>;
+    pictureDir(): Promise<string>;
+    publicDir(): Promise<string>;
+    videoDir(): Promise<string>;
+    resourceDir(): Promise<string>;
+    tempDir(): Promise<string>;
+    appConfigDir(): Promise<string>;
+    appDataDir(): Promise<string>;
+    appLocalDataDir(): Promise<string>;
+    appCacheDir(): Promise<string>;
+    appLogDir(): Promise<string>;
+    desktopDir(): Promise<string>;
+    executableDir(): Promise<string>;
+    fontDir(): Promise<string>;
+    homeDir(): Promise<string>;
+    runtimeDir(): Promise<string>;
+    templateDir(): Promise<string>;
+  }
+
+  // ----- window -----
+
+  interface Monitor {
+    /** null when the display gives the monitor no name. */
+    name: string | null;
+    size: dpi.PhysicalSize;
+    position: dpi.PhysicalPosition;
+    /** The part that windows may cover, without the desktop's panels. */
+    workArea: { position: dpi.PhysicalPosition; size: dpi.PhysicalSize };
+    scaleFactor: number;
+  }
+
+  type Theme = "light" | "dark";
+
+  /**
+   * A window of the shell, by label. The reading methods answer; the methods
+   * that would change a window reject with the permission table's refusal.
+   */
+  class Window {
+    constructor(label: string);
+    readonly label: string;
+
+    /** Refused: pages cannot create windows. */
+    static create(label: string, options?: Record<string, unknown>): Promise<never>;
+
+    title(): Promise<string>;
+    /** The web view's area: the page's viewport in physical pixels. */
+    innerSize(): Promise<dpi.PhysicalSize>;
+    /** The frame with its decorations. */
+    outerSize(): Promise<dpi.PhysicalSize>;
+    /** The web view's top-left corner on the screen. */
+    innerPosition(): Promise<dpi.PhysicalPosition>;
+    outerPosition(): Promise<dpi.PhysicalPosition>;
+    scaleFactor(): Promise<number>;
+    isFullscreen(): Promise<boolean>;
+    isMaximized(): Promise<boolean>;
+    isMinimized(): Promise<boolean>;
+    isFocused(): Promise<boolean>;
+    isDecorated(): Promise<boolean>;
+    isResizable(): Promise<boolean>;
+    isMaximizable(): Promise<boolean>;
+    isMinimizable(): Promise<boolean>;
+    isClosable(): Promise<boolean>;
+    isVisible(): Promise<boolean>;
+    isEnabled(): Promise<boolean>;
+    isAlwaysOnTop(): Promise<boolean>;
+    /** null when the desktop gives no way to tell. */
+    theme(): Promise<Theme | null>;
+    currentMonitor(): Promise<Monitor | null>;
+    primaryMonitor(): Promise<Monitor | null>;
+    availableMonitors(): Promise<Monitor[]>;
+    /** The monitor that holds a point given in physical pixels; null for none. */
+    monitorFromPoint(x: number, y: number): Promise<Monitor | null>;
+    cursorPosition(): Promise<dpi.PhysicalPosition>;
+    /** Maximises or restores a resizable window, as a double click on a drag region does. */
+    internalToggleMaximize(): Promise<null>;
+    /** Android's: rejects on a desktop. */
+    activityName(): Promise<never>;
+    /** iOS's: rejects on a desktop. */
+    sceneIdentifier(): Promise<never>;
+
+    // Refused by the permission table: each rejects with its "not allowed by ACL" text.
+    center(): Promise<never>;
+    close(): Promise<never>;
+    destroy(): Promise<never>;
+    hide(): Promise<never>;
+    maximize(): Promise<never>;
+    minimize(): Promise<never>;
+    setFocus(): Promise<never>;
+    show(): Promise<never>;
+    startDragging(): Promise<never>;
+    toggleMaximize(): Promise<never>;
+    unmaximize(): Promise<never>;
+    unminimize(): Promise<never>;
+    requestUserAttention(value: unknown): Promise<never>;
+    setAlwaysOnBottom(value: boolean): Promise<never>;
+    setAlwaysOnTop(value: boolean): Promise<never>;
+    setBackgroundColor(value: unknown): Promise<never>;
+    setBadgeCount(value?: number): Promise<never>;
+    setBadgeLabel(value?: string): Promise<never>;
+    setClosable(value: boolean): Promise<never>;
+    setContentProtected(value: boolean): Promise<never>;
+    setCursorGrab(value: boolean): Promise<never>;
+    setCursorIcon(value: string): Promise<never>;
+    setCursorPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    setCursorVisible(value: boolean): Promise<never>;
+    setDecorations(value: boolean): Promise<never>;
+    setEffects(value: unknown): Promise<never>;
+    setEnabled(value: boolean): Promise<never>;
+    setFocusable(value: boolean): Promise<never>;
+    setFullscreen(value: boolean): Promise<never>;
+    setIcon(value: unknown): Promise<never>;
+    setIgnoreCursorEvents(value: boolean): Promise<never>;
+    setMaxSize(value: dpi.LogicalSize | dpi.PhysicalSize | null): Promise<never>;
+    setMaximizable(value: boolean): Promise<never>;
+    setMinSize(value: dpi.LogicalSize | dpi.PhysicalSize | null): Promise<never>;
+    setMinimizable(value: boolean): Promise<never>;
+    setOverlayIcon(value?: unknown): Promise<never>;
+    setPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    setProgressBar(value: unknown): Promise<never>;
+    setResizable(value: boolean): Promise<never>;
+    setShadow(value: boolean): Promise<never>;
+    setSimpleFullscreen(value: boolean): Promise<never>;
+    setSize(value: dpi.LogicalSize | dpi.PhysicalSize): Promise<never>;
+    setSizeConstraints(value: unknown): Promise<never>;
+    setSkipTaskbar(value: boolean): Promise<never>;
+    setTheme(value: Theme | null): Promise<never>;
+    setTitle(value: string): Promise<never>;
+    setTitleBarStyle(value: string): Promise<never>;
+    setVisibleOnAllWorkspaces(value: boolean): Promise<never>;
+    startResizeDragging(value: string): Promise<never>;
+  }
+
+  interface Windows {
+    readonly Window: typeof Window;
+    /** The window this page is in. */
+    getCurrentWindow(): Window;
+    getAllWindows(): Promise<Window[]>;
+    currentMonitor(): Promise<Monitor | null>;
+    primaryMonitor(): Promise<Monitor | null>;
+    availableMonitors(): Promise<Monitor[]>;
+    monitorFromPoint(x: number, y: number): Promise<Monitor | null>;
+    cursorPosition(): Promise<dpi.PhysicalPosition>;
+  }
+
+  // ----- webview -----
+
+  /**
+   * A web view, by label: each window of this shell has one, of its label.
+   * The methods that would change it reject with the permission table's refusal.
+   */
+  class Webview {
+    constructor(label: string, windowLabel?: string);
+    readonly label: string;
+    readonly windowLabel: string;
+
+    /** Refused: pages cannot create web views. */
+    static create(label: string, options?: Record<string, unknown>): Promise<never>;
+
+    /** Its place in the window's client area, below the menu bar. */
+    position(): Promise<dpi.PhysicalPosition>;
+    size(): Promise<dpi.PhysicalSize>;
+    /** Opens or closes the inspector in a development build; nothing in a product build. */
+    internalToggleDevtools(): Promise<null>;
+
+    clearAllBrowsingData(): Promise<never>;
+    print(): Promise<never>;
+    reparent(windowLabel: string): Promise<never>;
+    setAutoResize(value: boolean): Promise<never>;
+    setBackgroundColor(value: unknown): Promise<never>;
+    setFocus(): Promise<never>;
+    setPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    setSize(value: dpi.LogicalSize | dpi.PhysicalSize): Promise<never>;
+    setZoom(value: number): Promise<never>;
+    close(): Promise<never>;
+    hide(): Promise<never>;
+    show(): Promise<never>;
+  }
+
+  interface Webviews {
+    readonly Webview: typeof Webview;
+    getCurrentWebview(): Webview;
+    getAllWebviews(): Promise<Webview[]>;
+  }
+
+  /** A window and the web view that fills it, as one: the window's methods, and the web view's own. */
+  class WebviewWindow extends Window {
+    /** Refused: pages cannot create windows. */
+    static create(label: string, options?: Record<string, unknown>): Promise<never>;
+
+    position(): Promise<dpi.PhysicalPosition>;
+    size(): Promise<dpi.PhysicalSize>;
+    internalToggleDevtools(): Promise<null>;
+    clearAllBrowsingData(): Promise<never>;
+    print(): Promise<never>;
+    reparent(windowLabel: string): Promise<never>;
+    setAutoResize(value: boolean): Promise<never>;
+    setZoom(value: number): Promise<never>;
+  }
+
+  interface WebviewWindows {
+    readonly WebviewWindow: typeof WebviewWindow;
+    getCurrentWebviewWindow(): WebviewWindow;
+    getAllWebviewWindows(): Promise<WebviewWindow[]>;
+  }
+
+  // ----- the services' members -----
+
+  interface NotificationOptions {
+    title: string;
+    body?: string;
+    icon?: string;
+    sound?: string;
+    [option: string]: unknown;
+  }
+
+  interface Notifications {
+    /** Shows a notification through the page's `Notification`. */
+    sendNotification(options: NotificationOptions | string): void;
+    requestPermission(): Promise<NotificationPermission>;
+    isPermissionGranted(): Promise<boolean>;
+    // Not on this platform: each rejects.
+    registerActionTypes(types: unknown[]): Promise<never>;
+    pending(): Promise<never>;
+    cancel(notifications: number[]): Promise<never>;
+    cancelAll(): Promise<never>;
+    active(): Promise<never>;
+    removeActive(notifications: unknown[]): Promise<never>;
+    removeAllActive(): Promise<never>;
+    createChannel(channel: Record<string, unknown>): Promise<never>;
+    removeChannel(id: string): Promise<never>;
+    channels(): Promise<never>;
+    onNotificationReceived(callback: (notification: unknown) => void): Promise<never>;
+    onAction(callback: (action: unknown) => void): Promise<never>;
+  }
+
+  interface Opener {
+    /** Opens a web, mail or telephone URL with the system's handler. */
+    openUrl(url: string, openWith?: string): Promise<null>;
+    /** Refused by the permission table. */
+    openPath(path: string, openWith?: string): Promise<never>;
+    /** Shows the items, selected, in the file manager. */
+    revealItemInDir(paths: string | string[]): Promise<null>;
+  }
+
+  /** Window geometry saving; the permission table refuses every call. */
+  interface WindowState {
+    readonly SIZE: 1;
+    readonly POSITION: 2;
+    readonly MAXIMIZED: 4;
+    readonly VISIBLE: 8;
+    readonly DECORATIONS: 16;
+    readonly FULLSCREEN: 32;
+    readonly ALL: 63;
+    saveWindowState(flags?: number): Promise<never>;
+    restoreState(label: string, flags?: number): Promise<never>;
+    restoreStateCurrent(flags?: number): Promise<never>;
+    filename(): Promise<never>;
+  }
+
+  /** `window.__PAVO__`. */
+  interface Api {
+    readonly app: App;
+    readonly core: Core;
+    readonly dpi: Dpi;
+    readonly event: Events;
+    readonly image: Image;
+    readonly menu: Menu;
+    readonly mocks: Mocks;
+    readonly path: Path;
+    readonly tray: Tray;
+    readonly webview: Webviews;
+    readonly webviewWindow: WebviewWindows;
+    readonly window: Windows;
+    readonly notification: Notifications;
+    readonly opener: Opener;
+    readonly windowState: WindowState;
+  }
+}
+
+interface Window {
+  /** The Pavo shell's page API; present in every page of its window. */
+  readonly __PAVO__: PavoDesktop.Api;
+}

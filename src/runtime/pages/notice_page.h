@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pavo::runtime::pages {
+
+// The texts of a page the shell shows in place of the application's: what
+// happened, what the user can do, and the label of the button that retries.
+struct NoticeText {
+    std::string_view title;
+    std::string_view message;
+    std::string_view retry_label;
+};
+
+// One page for every such notice, so that they look alike. Its button reloads
+// the address the page stands in for. The texts are escaped.
+std::string notice_page_html(NoticeText const& text);
+
+// What the window shows when the page's content process keeps ending.
+NoticeText crashed_notice();
+
+} // namespace pavo::runtime::pages

@@ -1,0 +1,216 @@
+"""Events in the real window: a page listens for and emits its own events
+through the bridge, and hears the window's own events under pavo://."""
+
+import os
+import subprocess
+import unittest
+
+from harness import ShellTestCase, wait_until, x11
+from harness.notifications import _SERVER_PYTHON
+from harness.processes import end_process
+
+DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers", "file_drag_source.py")
+
+# Listens, emits and reports what its listeners heard. Events come as scripts
+# run in the page, apart from the replies to the calls: a last event, sent
+# after all the others, tells when they have all arrived.
+EVENTS_PAGE = """<!doctype html><title>events</title><script src="/harness.js"></script>
+<script>
+  function settle(promise) {
+    return Promise.resolve(promise).then(function (value) { return { ok: value === undefined ? null : value }; },
+                                         function (error) { return { error: String(error) }; });
+  }
+  addEventListener("load", async function () {
+    var ev = __PAVO__.event;
+    var heard = [];
+    var onceRuns = 0;
+    await ev.listen("saved", function (e) { heard.push(["saved", e.event, e.payload, typeof e.id]); });
+    await ev.once("ping", function () { onceRuns += 1; });
+    await ev.listen("targeted", function (e) { heard.push(["main window", e.payload]); },
+                    { target: { kind: ev.TargetKind.Window, label: "main" } });
+    await ev.listen("targeted", function (e) { heard.push(["settings window", e.payload]); },
+                    { target: { kind: ev.TargetKind.Window, label: "settings" } });
+    var stop = await ev.listen("stopped", function (e) { heard.push(["stopped", e.payload]); });
+    await stop();
+
+    var results = {
+      emit: await settle(ev.emit("saved", { n: 1, text: "é\\u2028<\\/script>" })),
+      pingOnce: await settle(ev.emit("ping")),
+      pingTwice: await settle(ev.emit("ping")),
+      toMainWindow: await settle(ev.emitTo({ kind: "Window", label: "main" }, "targeted", 1)),
+      toSettings: await settle(ev.emitTo("settings", "targeted", 2)),
+      toMainWebview: await settle(ev.emitTo({ kind: "Webview", label: "main" }, "targeted", 3)),
+      afterUnlisten: await settle(ev.emit("stopped", 4)),
+      space: await settle(ev.emit("has space")),
+      dot: await settle(ev.emit("has.dot")),
+      listenDot: await settle(ev.listen("file.saved", function () {})),
+      emitToDot: await settle(ev.emitTo("main", "a.b")),
+      badTarget: await settle(__PAVO__.core.invoke("plugin:event|emit_to", { target: { kind: "Everyone" }, event: "x" }))
+    };
+    await new Promise(function (resolve) { ev.listen("done", resolve).then(function () { ev.emit("done"); }); });
+    report("events", { heard: heard, onceRuns: onceRuns, results: results });
+  });
+</script>"""
+
+# Reports each window event it hears as it comes.
+WINDOW_EVENTS_PAGE = """<!doctype html><title>window events</title><script src="/harness.js"></script>
+<script>
+  var names = ["resize", "move", "focus", "blur", "close-requested", "scale-change", "theme-changed"];
+  Promise.all(names.map(function (name) {
+    return __PAVO__.event.listen("pavo://" + name, function (e) {
+      if (e.event !== "pavo://theme-changed") {
+        report("window-event", { event: e.event, payload: e.payload });
+        return;
+      }
+      // The window's theme query answers what the event announced.
+      __PAVO__.window.getCurrentWindow().theme().then(function (theme) {
+        report("window-event", { event: e.event, payload: e.payload, query: theme });
+      });
+    });
+  })).then(function () { report("listening"); });
+</script>"""
+
+NAME_REFUSED = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."
+
+
+class PageEvents(ShellTestCase):
+    def test_a_page_hears_its_own_events_by_name_and_target(self):
+        self.server.add_page("/", EVENTS_PAGE)
+        self.launch()
+        report = self.server.wait_for_report(kind="events", what="the page's events")
+        self.assertEqual(report["heard"], [
+            ["saved", "saved", {"n": 1, "text": "é\u2028</script>"}, "number"],
+            # Sent to the main window: its listener only, not the one for settings.
+            ["main window", 1],
+            # A label alone reaches every target of that label. A web view
+            # target (3) reaches no listener of a window.
+            ["settings window", 2],
+        ])
+        self.assertEqual(report["onceRuns"], 1)
+        results = report["results"]
+        for name in ("emit", "pingOnce", "pingTwice", "toMainWindow", "toSettings", "toMainWebview", "afterUnlisten"):
+            self.assertEqual(results[name], {"ok": None}, name)
+        for name in ("space", "dot", "listenDot", "emitToDot"):
+            self.assertEqual(results[name], {"error": NAME_REFUSED}, name)
+        self.assertTrue(results["badTarget"]["error"].startswith(
+            "invalid args `target` for command `emit_to`: unknown target kind \"Everyone\""), results["badTarget"])
+
+
+class WindowEvents(ShellTestCase):
+    window_manager = True
+
+    def events_named(self, name, after):
+        return [r for r in self.server.reports("window-event")[after:] if r["event"] == name]
+
+    def test_resizing_and_focus_changes_reach_the_page(self):
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        _, window = self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+
+        x11.activate(self.env, window)
+        before = self.server.report_count()
+        x11.resize(self.env, window, 1000, 700)
+        resized = self.server.wait_for_report(
+            lambda r: r["event"] == "pavo://resize" and r["payload"] == {"width": 1000, "height": 700},
+            kind="window-event", after=before, what="pavo://resize at 1000x700")
+        self.assertEqual(resized["payload"], {"width": 1000, "height": 700})
+
+        before = self.server.report_count()
+        x11.minimize(self.env, window)
+        self.server.wait_for_report(lambda r: r["event"] == "pavo://blur", kind="window-event", after=before,
+                                    what="pavo://blur")
+        before = self.server.report_count()
+        x11.activate(self.env, window)
+        focus = self.server.wait_for_report(lambda r: r["event"] == "pavo://focus", kind="window-event",
+                                            after=before, what="pavo://focus")
+        self.assertIsNone(focus["payload"])
+
+    def test_the_desktops_colour_scheme_preference_reaches_the_page(self):
+        portal = self.start_settings_portal()
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        for value, theme in ((1, "dark"), (2, "light")):
+            before = self.server.report_count()
+            portal.set_color_scheme(value)
+            changed = self.server.wait_for_report(
+                lambda r: r["event"] == "pavo://theme-changed" and r["payload"] == theme,
+                kind="window-event", after=before, what=f"pavo://theme-changed {theme}")
+            self.assertEqual(changed["query"], theme)
+
+    def test_listening_for_a_close_request_does_not_stop_the_close(self):
+        self.server.add_page("/", WINDOW_EVENTS_PAGE)
+        shell, window = self.launch()
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        x11.close(self.env, window)
+        self.assertEqual(shell.wait_exit(), 0)
+
+
+# Reports the drag events it hears, and takes drops itself as a page that
+# accepts files does.
+DROP_PAGE = """<!doctype html><title>drop</title><script src="/harness.js"></script>
+<script>
+  addEventListener("dragover", function (e) { e.preventDefault(); });
+  addEventListener("drop", function (e) { e.preventDefault(); });
+  Promise.all(["drag-enter", "drag-over", "drag-drop", "drag-leave"].map(function (name) {
+    return __PAVO__.event.listen("pavo://" + name, function (e) {
+      report("drag", { event: e.event, payload: e.payload });
+    });
+  })).then(function () { report("listening"); });
+</script>"""
+
+
+class FileDrops(ShellTestCase):
+    def drag_source(self, paths):
+        """A window at the bottom right of the screen that drags `paths`."""
+        source = subprocess.Popen([_SERVER_PYTHON, DRAG_SOURCE, "1350", "950"] + paths, env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True, start_new_session=True)
+        self.addCleanup(lambda: (source.stdin.close(), end_process(source, timeout=10), source.stdout.close()))
+        self.assertEqual(source.stdout.readline().strip(), "ready")
+        window = x11.wait_for_window(self.env, name="^Pavo drag source$")
+        return x11.geometry(self.env, window)
+
+    def test_files_dragged_from_the_desktop_and_dropped_reach_the_page(self):
+        dropped = os.path.join(self.session.root, "dropped file.txt")
+        with open(dropped, "w", encoding="utf-8") as handle:
+            handle.write("dropped")
+        self.server.add_page("/", DROP_PAGE)
+        _, window = self.launch()
+        page = self.wait_for_load("/")
+        self.server.wait_for_report(kind="listening", what="the page to listen")
+        left, top, width, height = x11.geometry(self.env, window)
+        page_top = top + height - page["innerHeight"]
+        sx, sy, swidth, sheight = self.drag_source([dropped])
+
+        def heard(name, after=0):
+            return self.server.wait_for_report(lambda r: r["event"] == name, kind="drag", after=after,
+                                               what=name)
+
+        x11.press(self.env, sx + swidth / 2, sy + sheight / 2)
+        self.addCleanup(x11.release, self.env)
+        # Past GTK's drag threshold, then over the page until it hears the drag.
+        x11.move_pointer(self.env, sx + swidth / 2 - 40, sy + sheight / 2 - 40)
+        target = (left + 200, page_top + 150)
+        steps = iter(range(10_000))
+        wait_until(lambda: x11.move_pointer(self.env, target[0] + next(steps) % 5, target[1])
+                   or any(r["event"] == "pavo://drag-enter" for r in self.server.reports("drag")),
+                   what="pavo://drag-enter")
+        enter = heard("pavo://drag-enter")
+        self.assertEqual(enter["payload"]["paths"], [os.path.realpath(dropped)])
+
+        # Positions are the page's, from its top-left corner.
+        x11.move_pointer(self.env, target[0] + 20, target[1] + 10)
+        self.server.wait_for_report(lambda r: r["event"] == "pavo://drag-over"
+                                    and r["payload"] == {"position": {"x": 220, "y": 160}},
+                                    kind="drag", what="pavo://drag-over at the pointer")
+
+        x11.release(self.env)
+        drop = heard("pavo://drag-drop")
+        self.assertEqual(drop["payload"], {"paths": [os.path.realpath(dropped)], "position": {"x": 220, "y": 160}})
+        self.assertEqual([r["event"] for r in self.server.reports("drag") if r["event"] == "pavo://drag-leave"], [],
+                         "a drop is no leave")
+
+
+if __name__ == "__main__":
+    unittest.main()

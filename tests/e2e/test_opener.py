@@ -1,0 +1,164 @@
+"""The opener in the real window: open_url through the system's default
+handler, reveal_item_in_dir through the file manager on the test's bus (or the
+folder, without one), the click handler that sends links outside, and pages
+that may call none of it."""
+
+import os
+import unittest
+from urllib.parse import quote
+
+from harness import ShellTestCase, x11
+
+CALLING_PAGE = """<!doctype html><title>opener</title><script src="/harness.js"></script>
+<script>
+  function settle(promise) {
+    return Promise.resolve(promise).then(function (value) { return { ok: value === undefined ? null : value }; },
+                                         function (error) { return { error: String(error) }; });
+  }
+  addEventListener("load", async function () {
+    var calls = %s;
+    var results = {};
+    for (var name of Object.keys(calls)) {
+      results[name] = await settle(calls[name]());
+    }
+    report("calls", { results: results });
+  });
+</script>"""
+
+ACL = "Command {} not allowed by ACL"
+
+
+def file_uri(path):
+    """The URI the shell gives for a path: of its canonical form."""
+    return "file://" + quote(os.path.realpath(path))
+
+
+class OpenerCase(ShellTestCase):
+    def results_of(self, calls, path="/"):
+        """Launches the shell on a page that makes the calls (at `path`, which
+        the page at "/" must lead to) and returns how each settled."""
+        self.server.add_page(path, CALLING_PAGE % calls)
+        self.launch()
+        return self.server.wait_for_report(lambda r: r["path"] == path, kind="calls",
+                                           what=f"the calls of {path} to settle")["results"]
+
+
+class OpenUrl(OpenerCase):
+    def test_web_urls_reach_the_default_handler_and_the_rest_is_refused(self):
+        results = self.results_of("""{
+          https: () => __PAVO__.opener.openUrl("https://example.com/docs?q=1#top"),
+          file: () => __PAVO__.opener.openUrl("file:///etc/passwd"),
+          withApp: () => __PAVO__.opener.openUrl("https://example.com/", "firefox"),
+          withAppFile: () => __PAVO__.opener.openUrl("file:///etc/passwd", "firefox"),
+          openPath: () => __PAVO__.opener.openPath("/etc/passwd"),
+          mail: () => __PAVO__.opener.openUrl("mailto:someone@example.com")
+        }""")
+        self.assertEqual(results, {
+            "https": {"ok": None},
+            "file": {"error": "Not allowed to open url file:///etc/passwd"},
+            "withApp": {"error": "Not allowed to open url https://example.com/ with firefox"},
+            "withAppFile": {"error": "Not allowed to open url file:///etc/passwd with firefox"},
+            "openPath": {"error": ACL.format("plugin:opener|open_path")},
+            "mail": {"ok": None},
+        })
+        # The reply waited for the launch: both are there already, in order.
+        self.assertEqual(self.session.wait_for_opened(2),
+                         ["https://example.com/docs?q=1#top", "mailto:someone@example.com"])
+
+
+class RevealItems(OpenerCase):
+    def setUp(self):
+        super().setUp()
+        self.folder = os.path.join(self.session.root, "shared files")
+        os.makedirs(self.folder)
+        self.report_file = os.path.join(self.folder, "report é.pdf")
+        with open(self.report_file, "w", encoding="utf-8") as handle:
+            handle.write("%PDF")
+        self.link = os.path.join(self.session.root, "link-to-report")
+        os.symlink(self.report_file, self.link)
+
+    def test_the_file_manager_shows_the_canonical_items_and_a_missing_file_is_refused(self):
+        manager = self.start_file_manager()
+        missing = os.path.join(self.session.root, "missing.txt")
+        results = self.results_of("""{
+          single: () => __PAVO__.opener.revealItemInDir(%r),
+          both: () => __PAVO__.opener.revealItemInDir([%r, %r]),
+          missing: () => __PAVO__.opener.revealItemInDir([%r, %r])
+        }""" % (self.link, self.folder + "/../shared files/.", self.report_file, self.report_file, missing))
+        self.assertEqual(results, {"single": {"ok": None}, "both": {"ok": None},
+                                   "missing": {"error": "No such file or directory"}})
+        calls = manager.wait_for(2)
+        self.assertEqual(calls, [
+            # The link resolved to the file it names.
+            {"method": "ShowItems", "uris": [file_uri(self.report_file)], "startup_id": ""},
+            {"method": "ShowItems", "uris": [file_uri(self.folder), file_uri(self.report_file)], "startup_id": ""},
+        ])
+
+    def test_without_a_file_manager_the_folder_opens(self):
+        results = self.results_of("""{ shown: () => __PAVO__.opener.revealItemInDir(%r) }""" % self.link)
+        self.assertEqual(results, {"shown": {"ok": None}})
+        # GIO hands a local folder to the handler as its path.
+        self.assertEqual(self.session.wait_for_opened(1), [os.path.realpath(self.folder)])
+
+
+# Three links with reported rectangles: an application link, an ordinary link
+# for a plain click, and a new-tab link inside an open shadow root (the host
+# is what the harness can see; the link fills it).
+LINKS_PAGE = """<!doctype html><title>links</title><script src="/harness.js"></script>
+<style>a, #shadow-host { display: block; width: 300px; height: 40px; margin: 10px; }</style>
+<a id="app-link" data-click href="/app-page">application page</a>
+<a id="plain-link" data-click href="/plain-page">plain</a>
+<div id="shadow-host" data-click></div>
+<script>
+  var root = document.getElementById("shadow-host").attachShadow({ mode: "open" });
+  root.innerHTML = '<a href="/shadow-page" target="_blank" style="display:block;width:300px;height:40px">in the shadow</a>';
+</script>"""
+
+
+class ClickHandler(ShellTestCase):
+    def test_control_clicks_and_shadow_new_tab_links_go_out_through_the_bridge_a_plain_click_does_not(self):
+        self.server.add_page("/", LINKS_PAGE)
+        self.server.add_page("/plain-page", '<!doctype html><script src="/harness.js"></script>plain')
+        _, window = self.launch()
+        page = self.wait_for_load("/")
+        left, top, width, height = page["rects"]["app-link"]
+        _, _, _, client_height = x11.geometry(self.env, window)
+        offset = client_height - page["innerHeight"]
+
+        x11.click_holding(self.env, window, left + width / 2, offset + top + height / 2, "ctrl")
+        self.assertEqual(self.session.wait_for_opened(1), ["http://localhost:3000/app-page"])
+
+        self.click_element(window, page, "shadow-host")
+        self.assertEqual(self.session.wait_for_opened(2),
+                         ["http://localhost:3000/app-page", "http://localhost:3000/shadow-page"])
+
+        before = self.server.report_count()
+        self.click_element(window, page, "plain-link")
+        self.wait_for_load("/plain-page", after=before)
+        self.assertEqual(len(self.session.opened_urls()), 2, self.session.opened_urls())
+
+
+class OtherOrigins(OpenerCase):
+    def test_a_page_of_another_origin_is_refused_every_event_and_opener_command(self):
+        self.server.add_page("/", '<!doctype html><script>location.href = "http://127.0.0.1:3000/other";</script>')
+        results = self.results_of("""{
+          listen: () => __PAVO__.event.listen("saved", function () {}),
+          unlisten: () => __PAVO__.core.invoke("plugin:event|unlisten", { event: "saved", eventId: 1 }),
+          emit: () => __PAVO__.event.emit("saved"),
+          emitTo: () => __PAVO__.event.emitTo("main", "saved"),
+          openUrl: () => __PAVO__.opener.openUrl("https://example.com/"),
+          reveal: () => __PAVO__.opener.revealItemInDir("/tmp")
+        }""", path="/other")
+        self.assertEqual(results, {
+            "listen": {"error": ACL.format("plugin:event|listen")},
+            "unlisten": {"error": ACL.format("plugin:event|unlisten")},
+            "emit": {"error": ACL.format("plugin:event|emit")},
+            "emitTo": {"error": ACL.format("plugin:event|emit_to")},
+            "openUrl": {"error": ACL.format("plugin:opener|open_url")},
+            "reveal": {"error": ACL.format("plugin:opener|reveal_item_in_dir")},
+        })
+        self.assertEqual(self.session.opened_urls(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,140 @@
+#include "config/build_shell_context.h"
+#include "runtime/services/opener/opener_service.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace pavo::runtime::opener {
+namespace {
+
+    struct OpenerTest : ::testing::Test {
+        static void SetUpTestSuite()
+        {
+            context = std::make_shared<config::ShellContext>(config::build_shell_context());
+        }
+        static inline std::shared_ptr<config::ShellContext> context;
+
+        OpenerTest()
+        {
+            app.shell_context = context;
+            (void)service.setup(app);
+        }
+
+        test::FakeApp app;
+        OpenerService service;
+    };
+
+    TEST_F(OpenerTest, OpenUrlAdmitsWebMailAndPhoneUrlsWithTheDefaultHandlerOnly)
+    {
+        struct Case {
+            nlohmann::json payload;
+            std::optional<std::string> opened; // none: refused with `error`
+            std::string error = "";
+        };
+        for (auto const& c :
+            std::vector<Case> {
+                { { { "url", "https://example.com/a?b#c" } }, "https://example.com/a?b#c" },
+                { { { "url", "http://localhost:3000" } }, "http://localhost:3000/" },
+                { { { "url", "mailto:someone@example.com" } }, "mailto:someone@example.com" },
+                { { { "url", "tel:+33123456789" } }, "tel:+33123456789" },
+                { { { "url", "https://example.com/" }, { "with", nullptr } }, "https://example.com/" },
+                // The handler gets the serialized form: no tab or line break for it to read otherwise.
+                { { { "url", "https://exa\tmple.com/a\nb" } }, "https://example.com/ab" },
+                { { { "url", "file:///etc/passwd" } }, std::nullopt, "Not allowed to open url file:///etc/passwd" },
+                { { { "url", "javascript:alert(1)" } }, std::nullopt, "Not allowed to open url javascript:alert(1)" },
+                { { { "url", "HTTPS://example.com/" } }, std::nullopt, "Not allowed to open url HTTPS://example.com/" },
+                { { { "url", "https://example.com/" }, { "with", "firefox" } }, std::nullopt,
+                    "Not allowed to open url https://example.com/ with firefox" },
+                { { { "url", "file:///tmp" }, { "with", "" } }, std::nullopt,
+                    "Not allowed to open url file:///tmp with " },
+                { { { "url", "https://" } }, std::nullopt, "cannot open https://: it is not a valid URL" },
+                { { { "url", "https://a b/" } }, std::nullopt, "cannot open https://a b/: it is not a valid URL" },
+                { nlohmann::json::object(), std::nullopt, "command open_url missing required key url" },
+                { { { "url", 1 } }, std::nullopt,
+                    "invalid args `url` for command `open_url`: expected a string, found the integer 1" },
+            }) {
+            SCOPED_TRACE(c.payload.dump());
+            app.fake_platform.opened.clear();
+            auto const reply = test::run_command(service, app, "open_url", c.payload);
+            if (c.opened) {
+                ASSERT_TRUE(reply.has_value()) << reply.error().message;
+                EXPECT_EQ(*reply, nullptr);
+                EXPECT_EQ(app.fake_platform.opened, std::vector { *c.opened });
+            } else {
+                ASSERT_FALSE(reply.has_value());
+                EXPECT_EQ(reply.error().message, c.error);
+                EXPECT_TRUE(app.fake_platform.opened.empty());
+            }
+        }
+    }
+
+    TEST_F(OpenerTest, AFailureToLaunchIsTheCommandsError)
+    {
+        app.fake_platform.handlers = test::Handlers::Refuse;
+        auto const reply = test::run_command(service, app, "open_url", { { "url", "https://example.com/" } });
+        ASSERT_FALSE(reply.has_value());
+        EXPECT_EQ(reply.error().message, "no handler for this scheme");
+    }
+
+    TEST_F(OpenerTest, RevealShowsCanonicalPathsOrFailsWithTheSystemsText)
+    {
+        test::TempDir dir;
+        std::filesystem::create_directory(dir.path() / "folder");
+        test::write_file(dir.path() / "folder" / "report.pdf", "%PDF");
+        std::filesystem::create_symlink(dir.path() / "folder" / "report.pdf", dir.path() / "link");
+        std::filesystem::create_symlink(dir.path() / "gone", dir.path() / "dangling");
+        auto const file = std::filesystem::canonical(dir.path() / "folder" / "report.pdf");
+        auto const folder = file.parent_path();
+
+        struct Case {
+            std::vector<std::string> paths;
+            std::vector<std::filesystem::path> shown; // empty: refused with `error`
+            std::string error = "";
+        };
+        for (auto const& c : std::vector<Case> {
+                 { { dir.path("link") }, { file } },
+                 { { dir.path("folder") + "/../folder/./report.pdf", dir.path("folder") + "/" }, { file, folder } },
+                 { { dir.path("missing.txt") }, {}, "No such file or directory" },
+                 { { dir.path("link"), dir.path("dangling") }, {}, "No such file or directory" },
+                 { { dir.path("folder/report.pdf") + "/x" }, {}, "Not a directory" },
+                 { { dir.path("link") + std::string(1, '\0') + "/etc/passwd" }, {}, "Invalid argument" },
+                 { { "" }, {}, "No such file or directory" },
+                 { {}, {}, "no item to reveal: `paths` is empty" },
+             }) {
+            SCOPED_TRACE(c.paths.empty() ? "(none)" : c.paths[0]);
+            app.fake_platform.revealed.clear();
+            auto const reply = test::run_command(service, app, "reveal_item_in_dir", { { "paths", c.paths } });
+            if (!c.shown.empty()) {
+                ASSERT_TRUE(reply.has_value()) << reply.error().message;
+                ASSERT_EQ(app.fake_platform.revealed.size(), 1u);
+                EXPECT_EQ(app.fake_platform.revealed[0], c.shown);
+            } else {
+                ASSERT_FALSE(reply.has_value());
+                EXPECT_EQ(reply.error().message, c.error);
+                EXPECT_TRUE(app.fake_platform.revealed.empty()) << "nothing is shown when one path fails";
+            }
+        }
+
+        auto const single = test::run_command(service, app, "reveal_item_in_dir", { { "paths", dir.path("link") } });
+        ASSERT_FALSE(single.has_value()) << "the command takes a list; the page API wraps a single text";
+        EXPECT_NE(
+            single.error().message.find("invalid args `paths` for command `reveal_item_in_dir`"), std::string::npos);
+
+        app.fake_platform.handlers = test::Handlers::Refuse;
+        auto const refused
+            = test::run_command(service, app, "reveal_item_in_dir", { { "paths", { dir.path("link") } } });
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().message, "no file manager and no folder handler");
+    }
+
+    TEST_F(OpenerTest, OpenPathHasARowForTheTableToRefuse)
+    {
+        auto const reply = test::run_command(service, app, "open_path", { { "path", "/tmp" } });
+        ASSERT_FALSE(reply.has_value());
+        EXPECT_FALSE(context->permission_table.check_command("plugin:opener|open_path", "main", "main",
+            config::RemotePage { web::Url::parse("http://localhost:3000/").value() }));
+    }
+
+} // namespace
+} // namespace pavo::runtime::opener

@@ -1,10 +1,13 @@
 // What the native side spends on one bridge call before and after the command
 // itself: decoding the request, the key, origin and permission checks, routing,
 // argument decoding, and formatting the reply, for each path. The command is
-// the app service's "name", which only reads the record. Run with
-// --benchmark_repetitions=10 --benchmark_report_aggregates_only=true for medians.
+// the app service's "name", which only reads the record; for a 1 MiB payload,
+// "version", which ignores it, and the reply of 1 MiB of bytes on its own.
+// Run with --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// for medians.
 #include "config/build_shell_context.h"
 #include "runtime/bridge/dispatcher.h"
+#include "runtime/bridge/json_text.h"
 #include "runtime/bridge/message_request.h"
 #include "runtime/bridge/protocol_request.h"
 #include "runtime/services/core/app/app_service.h"
@@ -38,11 +41,36 @@ Shell& shell()
     return instance;
 }
 
-void protocol_call(benchmark::State& state, std::string_view command_path, std::string_view body)
+// 1 MiB of every byte value, as a page would send a file.
+Bytes const& mebibyte()
+{
+    static Bytes const bytes = [] {
+        Bytes made(1u << 20);
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+        return made;
+    }();
+    return bytes;
+}
+
+std::string const& mebibyte_text()
+{
+    static std::string const text(mebibyte().begin(), mebibyte().end());
+    return text;
+}
+
+// The payload member of a message-path request carrying bytes.
+std::string const& mebibyte_as_json_array()
+{
+    static std::string const text = to_json_text(nlohmann::json(mebibyte()));
+    return text;
+}
+
+void protocol_call(benchmark::State& state, std::string_view command_path, std::string_view body, std::string_view type)
 {
     auto& [app, dispatcher] = shell();
     HeaderView const headers[] = {
-        { "Content-Type", "application/json" },
+        { "Content-Type", type },
         { "Pavo-Callback", "3141592653" },
         { "Pavo-Error", "2718281828" },
         { "Pavo-Invoke-Key", key },
@@ -67,15 +95,19 @@ void protocol_call(benchmark::State& state, std::string_view command_path, std::
     if (replied != state.iterations())
         state.SkipWithError("a call got no reply");
 }
-BENCHMARK_CAPTURE(protocol_call, granted, "/plugin%3Aapp%7Cname", "{}");
-BENCHMARK_CAPTURE(protocol_call, refusedByTheTable, "/plugin%3Awindow%7Cset_title", R"({"value":"x"})");
+BENCHMARK_CAPTURE(protocol_call, granted, "/plugin%3Aapp%7Cname", "{}", "application/json");
+BENCHMARK_CAPTURE(
+    protocol_call, refusedByTheTable, "/plugin%3Awindow%7Cset_title", R"({"value":"x"})", "application/json");
+BENCHMARK_CAPTURE(
+    protocol_call, mebibyteOfBytes, "/plugin%3Aapp%7Cversion", mebibyte_text(), "application/octet-stream");
 
-void message_call(benchmark::State& state)
+void message_call(benchmark::State& state, std::string_view command, std::string_view payload, std::string_view kind)
 {
     auto& [app, dispatcher] = shell();
-    std::string const text = R"({"cmd":"plugin:app|name","callback":3141592653,"error":2718281828,"payload":{},)"
-                             R"("payloadKind":"json","options":{"headers":{},"customProtocolIpcBlocked":true},)"
-                             R"("invokeKey":"abcdefghij0123456789"})";
+    std::string const text = R"({"cmd":")" + std::string(command)
+        + R"(","callback":3141592653,"error":2718281828,"payload":)" + std::string(payload) + R"(,"payloadKind":")"
+        + std::string(kind)
+        + R"(","options":{"headers":{},"customProtocolIpcBlocked":true},"invokeKey":"abcdefghij0123456789"})";
     benchmark::IterationCount replied = 0;
     for (auto _ : state) {
         auto request = decode_message(text, caller);
@@ -90,7 +122,27 @@ void message_call(benchmark::State& state)
     if (replied != state.iterations())
         state.SkipWithError("a call got no reply");
 }
-BENCHMARK(message_call);
+BENCHMARK_CAPTURE(message_call, granted, "plugin:app|name", "{}", "json");
+BENCHMARK_CAPTURE(message_call, mebibyteOfBytes, "plugin:app|version", mebibyte_as_json_array(), "bytes");
+
+// The reply to a call whose command answered 1 MiB of bytes, as each path sends it.
+enum class Path { Protocol, Message };
+
+void mebibyte_reply(benchmark::State& state, Path path)
+{
+    Response const response { Outcome::Ok, mebibyte() };
+    for (auto _ : state) {
+        if (path == Path::Message) {
+            auto script = message_reply_script(3141592653, 2718281828, response);
+            benchmark::DoNotOptimize(script);
+        } else {
+            auto reply = http_reply(response);
+            benchmark::DoNotOptimize(reply);
+        }
+    }
+}
+BENCHMARK_CAPTURE(mebibyte_reply, protocolPath, Path::Protocol);
+BENCHMARK_CAPTURE(mebibyte_reply, messagePath, Path::Message);
 
 } // namespace
 

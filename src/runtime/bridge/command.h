@@ -22,7 +22,9 @@ namespace pavo::runtime::bridge {
 // none, and their reply is carried back to the main thread.
 enum class RunsOn { MainThread, Worker };
 
-// A command's answer. The error text goes to the page as it stands.
+// A command's answer. The error text goes to the page as it stands. A JSON
+// binary value (nlohmann::json::binary) is answered as raw bytes: an
+// ArrayBuffer on the protocol path, an array of byte values on the message path.
 using Reply = Result<nlohmann::json>;
 
 // One routed call as its command sees it.

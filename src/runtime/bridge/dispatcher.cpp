@@ -42,6 +42,8 @@ namespace {
     {
         if (!reply)
             return Response::error(std::move(reply.error().message));
+        if (reply->is_binary())
+            return Response { Outcome::Ok, Bytes(std::move(static_cast<Bytes&>(reply->get_binary()))) };
         return Response::ok(std::move(*reply));
     }
 

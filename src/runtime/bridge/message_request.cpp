@@ -5,6 +5,8 @@
 #include "web/url_error.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace pavo::runtime::bridge {
 namespace {
@@ -59,11 +61,119 @@ namespace {
         return bytes;
     }
 
+    bool is_space(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    bool is_digit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    std::size_t skip_spaces(std::string_view text, std::size_t at)
+    {
+        while (at < text.size() && is_space(text[at]))
+            ++at;
+        return at;
+    }
+
+    // Where the string opening at `at` ends (past its closing quote), if it does.
+    std::optional<std::size_t> string_end(std::string_view text, std::size_t at)
+    {
+        for (std::size_t i = at + 1; i < text.size(); ++i) {
+            if (text[i] == '\\')
+                ++i;
+            else if (text[i] == '"')
+                return i + 1;
+        }
+        return std::nullopt;
+    }
+
+    // The JSON array opening at `at` when it holds only integers from 0 to 255,
+    // written as JSON writes them (no sign, fraction, exponent or leading zero),
+    // and where it ends. Anything else is left to the JSON reader.
+    std::optional<std::pair<Bytes, std::size_t>> byte_array(std::string_view text, std::size_t at)
+    {
+        Bytes bytes;
+        bytes.reserve((text.size() - at) / 2);
+        std::size_t i = skip_spaces(text, at + 1);
+        if (i < text.size() && text[i] == ']')
+            return std::pair { std::move(bytes), i + 1 };
+        for (;;) {
+            if (i >= text.size() || !is_digit(text[i]))
+                return std::nullopt;
+            unsigned value = static_cast<unsigned>(text[i++] - '0');
+            while (value != 0 && i < text.size() && is_digit(text[i])) {
+                value = value * 10 + static_cast<unsigned>(text[i++] - '0');
+                if (value > 255)
+                    return std::nullopt;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(value));
+            i = skip_spaces(text, i);
+            if (i < text.size() && text[i] == ']')
+                return std::pair { std::move(bytes), i + 1 };
+            if (i >= text.size() || text[i] != ',')
+                return std::nullopt;
+            i = skip_spaces(text, i + 1);
+        }
+    }
+
+    // A message whose top-level "payload" is an array of byte values, with
+    // that array taken out: the message's text with an empty array in its
+    // place, and the bytes.
+    struct BytesTakenOut {
+        std::string text;
+        Bytes bytes;
+    };
+
+    // A mebibyte of bytes is a million numbers in the message. Read as JSON
+    // values they cost a hundred times what the bytes do, so the array is read
+    // here and only the rest of the message by the JSON reader, which still
+    // judges the whole (an empty array stands where a valid array stood).
+    // Nothing when the message has no such array.
+    std::optional<BytesTakenOut> take_out_byte_payload(std::string_view text)
+    {
+        constexpr std::string_view payload_key = "\"payload\"";
+        std::size_t depth = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char const c = text[i];
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth-- == 0)
+                    return std::nullopt;
+            } else if (c == '"') {
+                auto const end = string_end(text, i);
+                if (!end)
+                    return std::nullopt;
+                std::size_t const value = skip_spaces(text, *end);
+                bool const is_payload_key = depth == 1 && text.substr(i, *end - i) == payload_key && value < text.size()
+                    && text[value] == ':';
+                if (is_payload_key) {
+                    std::size_t const array = skip_spaces(text, value + 1);
+                    if (array >= text.size() || text[array] != '[')
+                        return std::nullopt;
+                    auto found = byte_array(text, array);
+                    if (!found)
+                        return std::nullopt;
+                    std::string rest(text.substr(0, array));
+                    rest += "[]";
+                    rest += text.substr(found->second);
+                    return BytesTakenOut { std::move(rest), std::move(found->first) };
+                }
+                i = *end - 1;
+            }
+        }
+        return std::nullopt;
+    }
+
 } // namespace
 
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
 {
-    auto parsed = parse_json_noting_repeats(text);
+    auto taken_out = take_out_byte_payload(text);
+    auto parsed = parse_json_noting_repeats(taken_out ? std::string_view(taken_out->text) : text);
     if (!parsed)
         return invalid(parsed.error());
     Json& message = parsed->value;
@@ -112,9 +222,10 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
     Payload payload;
     auto const kind = message.find("payloadKind");
     if (kind == message.end() || *kind == "json") {
-        payload = std::move(message["payload"]);
+        payload = taken_out ? Json(taken_out->bytes) : std::move(message["payload"]);
     } else if (*kind == "bytes") {
-        auto bytes = bytes_from(message["payload"]);
+        std::expected<Bytes, std::string> bytes
+            = taken_out ? std::move(taken_out->bytes) : bytes_from(message["payload"]);
         if (!bytes)
             return std::unexpected(bytes.error());
         payload = std::move(*bytes);

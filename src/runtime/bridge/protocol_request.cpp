@@ -140,12 +140,17 @@ std::expected<std::variant<ProtocolHead, Preflight>, HttpFailure> decode_protoco
 std::expected<Request, HttpFailure> decode_protocol_body(
     ProtocolHead head, std::span<std::uint8_t const> body, Caller const& caller)
 {
+    return decode_protocol_body(std::move(head), Bytes(body.begin(), body.end()), caller);
+}
+
+std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Bytes body, Caller const& caller)
+{
     if (body.size() > max_body_bytes)
         return refuse(413, errors::body_too_large(max_body_bytes));
     Payload payload;
     std::vector<std::string> repeated_members;
     if (head.body_kind == BodyKind::Binary) {
-        payload = Bytes(body.begin(), body.end());
+        payload = std::move(body);
     } else {
         // An empty body is an empty payload, as a page sends for a command without arguments.
         std::string_view const text(reinterpret_cast<char const*>(body.data()), body.size());

@@ -46,6 +46,9 @@ struct ProtocolHead {
 std::expected<std::variant<ProtocolHead, Preflight>, HttpFailure> decode_protocol_head(
     std::string_view method, std::string_view path, std::span<HeaderView const> headers);
 
+// Bytes the transport has read: a binary body becomes the payload as it is,
+// without a copy.
+std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Bytes body, Caller const& caller);
 std::expected<Request, HttpFailure> decode_protocol_body(
     ProtocolHead head, std::span<std::uint8_t const> body, Caller const& caller);
 

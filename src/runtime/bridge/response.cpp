@@ -16,16 +16,43 @@ namespace {
     // function in the place these scripts call.
     constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
 
+    // The JSON array of the bytes' values, written straight from the bytes: as
+    // a JSON value first, a mebibyte would be a million values to build and free.
+    void append_byte_values(std::string& text, Bytes const& bytes)
+    {
+        std::size_t const start = text.size();
+        text.resize(start + bytes.size() * 4 + 2);
+        char* out = text.data() + start;
+        *out++ = '[';
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0)
+                *out++ = ',';
+            unsigned const value = bytes[i];
+            if (value >= 100)
+                *out++ = static_cast<char>('0' + value / 100);
+            if (value >= 10)
+                *out++ = static_cast<char>('0' + value / 10 % 10);
+            *out++ = static_cast<char>('0' + value % 10);
+        }
+        *out++ = ']';
+        text.resize(static_cast<std::size_t>(out - text.data()));
+    }
+
 } // namespace
 
 HttpReply http_reply(Response const& response)
 {
+    return http_reply(Response(response));
+}
+
+HttpReply http_reply(Response&& response)
+{
     HttpReply reply { 200, {}, {} };
     reply.headers.emplace_back(header::response, response.outcome == Outcome::Ok ? "ok" : "error");
     add_cross_origin(reply);
-    if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
+    if (auto* bytes = std::get_if<Bytes>(&response.value)) {
         reply.headers.emplace_back(header::content_type, "application/octet-stream");
-        reply.body.assign(bytes->begin(), bytes->end());
+        reply.body = std::move(*bytes);
         return reply;
     }
     auto const& value = std::get<nlohmann::json>(response.value);
@@ -57,16 +84,24 @@ HttpReply preflight_reply()
     return reply;
 }
 
+// The value goes in as JSON text for JSON.parse rather than as a literal: the
+// engine compiles a literal of a million elements into code before it runs it
+// (a second and more for 1 MiB of bytes), while JSON.parse reads the same text
+// directly. The page's JSON.parse sees only the page's own reply.
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response)
 {
     std::string script(run_callback);
     script.append(std::to_string(response.outcome == Outcome::Ok ? callback : error));
-    script.append(", ");
-    if (auto const* bytes = std::get_if<Bytes>(&response.value))
-        script.append(to_json_text(nlohmann::json(*bytes)));
-    else
-        script.append(to_json_text(std::get<nlohmann::json>(response.value)));
-    script.append(");");
+    script.append(", JSON.parse(");
+    if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
+        // Digits, commas and brackets need no escape inside the string.
+        script += '"';
+        append_byte_values(script, *bytes);
+        script += '"';
+    } else {
+        script.append(to_json_text(nlohmann::json(to_json_text(std::get<nlohmann::json>(response.value)))));
+    }
+    script.append("));");
     return script;
 }
 

@@ -22,15 +22,21 @@ struct Response {
     static Response error(std::string text) { return { Outcome::Error, nlohmann::json(std::move(text)) }; }
 };
 
+// A reply's body: text, or a command's bytes as they are, so that a large
+// answer is not copied on its way to the page.
+using HttpBody = std::variant<std::string, Bytes>;
+
 // A protocol-path reply as the transport sends it.
 struct HttpReply {
     int status;
     std::vector<std::pair<std::string_view, std::string>> headers;
-    std::string body;
+    HttpBody body;
 };
 
 // Status 200, the outcome header, the cross-origin headers and one of three
-// content types: JSON for values, plain text for an error text, bytes for bytes.
+// content types: JSON for values, plain text for an error text, bytes for bytes
+// (which a response given as an rvalue hands over rather than copies).
+HttpReply http_reply(Response&& response);
 HttpReply http_reply(Response const& response);
 // A request refused before it became a call.
 HttpReply http_reply(int status, std::string_view text);

@@ -7,6 +7,7 @@
 
 #include <expected>
 #include <libsoup/soup.h>
+#include <memory>
 #include <vector>
 
 namespace pavo::runtime::gtk {
@@ -26,25 +27,35 @@ namespace {
         return headers;
     }
 
-    // At most one byte past the limit: enough to tell that the body is too large.
+    // Read in chunks and joined once, so that a large body is one allocation of
+    // its own size rather than a series of doublings, each copied into the
+    // next. At most one chunk past the limit: enough to tell that it is too large.
     std::expected<bridge::Bytes, bridge::HttpFailure> read_body(WebKitURISchemeRequest* request)
     {
-        bridge::Bytes body;
         GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
         if (!stream)
-            return body;
+            return bridge::Bytes {};
         constexpr std::size_t chunk = 64 * 1024;
-        while (body.size() <= bridge::max_body_bytes) {
-            std::size_t const had = body.size();
-            body.resize(had + chunk);
+        std::vector<std::pair<std::unique_ptr<std::uint8_t[]>, std::size_t>> chunks;
+        std::size_t total = 0;
+        for (;;) {
+            auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(chunk);
             gsize read = 0;
-            if (!g_input_stream_read_all(stream.get(), body.data() + had, chunk, &read, nullptr, nullptr))
+            if (!g_input_stream_read_all(stream.get(), buffer.get(), chunk, &read, nullptr, nullptr))
                 return std::unexpected(bridge::HttpFailure { 400, bridge::errors::body_unreadable() });
-            body.resize(had + read);
+            total += read;
+            if (total > bridge::max_body_bytes)
+                return std::unexpected(
+                    bridge::HttpFailure { 413, bridge::errors::body_too_large(bridge::max_body_bytes) });
+            chunks.emplace_back(std::move(buffer), read);
             if (read < chunk)
-                return body;
+                break;
         }
-        return std::unexpected(bridge::HttpFailure { 413, bridge::errors::body_too_large(bridge::max_body_bytes) });
+        bridge::Bytes body;
+        body.reserve(total);
+        for (auto const& [buffer, size] : chunks)
+            body.insert(body.end(), buffer.get(), buffer.get() + size);
+        return body;
     }
 
     void refuse(WebKitURISchemeRequest* request, bridge::HttpFailure const& failure)
@@ -90,7 +101,7 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
         refuse(request, body.error());
         return;
     }
-    auto decoded = bridge::decode_protocol_body(std::move(call), *body, caller);
+    auto decoded = bridge::decode_protocol_body(std::move(call), std::move(*body), caller);
     if (!decoded) {
         refuse(request, decoded.error());
         return;
@@ -100,7 +111,7 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
     g_object_ref(request);
     GObjectPtr<WebKitURISchemeRequest> pending(request);
     sink.bridge_request(std::move(*decoded), bridge::ReplyTo([pending = std::move(pending)](bridge::Response response) {
-        finish_scheme_request(pending.get(), bridge::http_reply(response));
+        finish_scheme_request(pending.get(), bridge::http_reply(std::move(response)));
     }));
 }
 

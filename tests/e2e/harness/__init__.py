@@ -9,8 +9,8 @@ from .session import Session
 from .notifications import NotificationServer
 from .file_manager import FileManager
 from .page_server import PageServer
-from .shell import Shell
+from .shell import Shell, echo_shell_binary
 from .case import ShellTestCase
 from . import x11
 
-__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "NotificationServer", "FileManager", "Shell", "ShellTestCase", "x11"]
+__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "NotificationServer", "FileManager", "Shell", "ShellTestCase", "echo_shell_binary", "x11"]

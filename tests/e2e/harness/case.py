@@ -52,9 +52,10 @@ class ShellTestCase(unittest.TestCase):
         self.addCleanup(portal.stop)
         return portal
 
-    def launch(self):
-        """Starts pavo-desktop and returns (shell, window id) once its window is visible."""
-        shell = Shell(self.session).start()
+    def launch(self, binary=None):
+        """Starts pavo-desktop (or another build of it) and returns (shell,
+        window id) once its window is visible."""
+        shell = Shell(self.session, binary=binary).start()
         self.addCleanup(shell.stop)
         try:
             window = x11.wait_for_window(self.env)

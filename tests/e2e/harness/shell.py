@@ -12,6 +12,14 @@ def shell_binary():
     return path
 
 
+def echo_shell_binary():
+    """The test build's pavo-desktop-echo: the shell plus an "echo" service."""
+    path = os.environ.get("PAVO_DESKTOP_ECHO")
+    if not path or not os.access(path, os.X_OK):
+        raise RuntimeError("set PAVO_DESKTOP_ECHO to the pavo-desktop-echo binary (CTest does)")
+    return path
+
+
 class Shell:
     """One run of pavo-desktop in a session: its exit status and its stderr."""
 

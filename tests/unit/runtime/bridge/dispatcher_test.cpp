@@ -15,8 +15,8 @@ namespace {
     constexpr std::string_view key = "abcdefghij0123456789";
 
     // A service under a name the permission table grants ("event": emit, emit_to,
-    // listen, unlisten), with one main-thread and one worker command and no
-    // "unlisten", so that every step of the dispatcher shows.
+    // listen, unlisten), with one main-thread and one worker command, one that
+    // answers bytes, and no "unlisten", so that every step of the dispatcher shows.
     class EventLikeService final : public Service {
     public:
         static constexpr std::string_view service_name = "event";
@@ -46,9 +46,18 @@ namespace {
         return 42;
     }
 
+    // The event name's bytes, as a command answers raw bytes.
+    Reply emit_to(EventLikeService&, Call const& call)
+    {
+        auto event = call.required<std::string>("event");
+        if (!event)
+            return std::unexpected(event.error());
+        return nlohmann::json::binary(Bytes(event->begin(), event->end()));
+    }
+
     constexpr Command event_commands[] = {
         { "emit", adapt<EventLikeService, emit> },
-        { "emit_to", adapt<EventLikeService, emit> },
+        { "emit_to", adapt<EventLikeService, emit_to> },
         { "listen", adapt<EventLikeService, listen>, RunsOn::Worker },
     };
 
@@ -161,6 +170,18 @@ namespace {
             EXPECT_EQ(fixture.replies[0].value, Payload(nlohmann::json({ { "event", "saved" }, { "target", "all" } })));
             EXPECT_EQ(fixture.service.ran, std::vector<std::string> { "emit saved in main" });
             EXPECT_EQ(fixture.app.spawned, 0u);
+        }
+    }
+
+    TEST(Dispatcher, ABinaryValueIsAnsweredAsBytes)
+    {
+        for (std::string_view event : { "saved", "" }) {
+            SCOPED_TRACE(event);
+            Fixture fixture;
+            fixture.call("plugin:event|emit_to", { { "event", event } });
+            ASSERT_EQ(fixture.replies.size(), 1u);
+            EXPECT_EQ(fixture.replies[0].outcome, Outcome::Ok);
+            EXPECT_EQ(fixture.replies[0].value, Payload(Bytes(event.begin(), event.end())));
         }
     }
 

@@ -26,13 +26,42 @@ namespace {
         EXPECT_EQ(request->headers[0].value, "one");
     }
 
-    TEST(MessageRequest, BytesTravelAsAnArrayOfNumbers)
+    // A payload array of byte values is read apart from the rest of the message
+    // (a mebibyte is a million numbers); these are the texts where that reading
+    // and the JSON reader's could part.
+    TEST(MessageRequest, APayloadArrayMeansTheSameHoweverItIsWritten)
     {
-        auto const request = decode_message(
-            R"({"cmd": "c", "callback": 1, "error": 2, "payload": [0, 255, 7], "invokeKey": "k", "payloadKind": "bytes"})",
-            caller);
-        ASSERT_TRUE(request.has_value()) << request.error();
-        EXPECT_EQ(std::get<Bytes>(request->payload), (Bytes { 0, 255, 7 }));
+        struct Case {
+            char const* name;
+            std::string text;
+            Payload payload;
+        };
+        auto const message = [](std::string_view payload, std::string_view more = R"(, "payloadKind": "bytes")") {
+            return R"({"cmd": "c", "callback": 1, "error": 2, "payload": )" + std::string(payload)
+                + R"(, "invokeKey": "k")" + std::string(more) + "}";
+        };
+        std::vector<Case> const cases {
+            { "bytes", message("[0, 255, 7]"), Bytes { 0, 255, 7 } },
+            { "spacesEverywhere", message(" [ 10 ,\n\t200\r, 0 ] "), Bytes { 10, 200, 0 } },
+            { "noBytes", message("[ ]"), Bytes {} },
+            { "kindBeforePayload",
+                R"({"payloadKind": "bytes", "cmd": "c", "callback": 1, "error": 2, "payload": [5], "invokeKey": "k"})",
+                Bytes { 5 } },
+            { "jsonKindKeepsNumbers", message("[1, 2]", R"(, "payloadKind": "json")"), nlohmann::json { 1, 2 } },
+            { "noKindKeepsNumbers", message("[1, 2]", ""), nlohmann::json { 1, 2 } },
+            { "jsonArrayOfOtherValues", message(R"([1, "two", [3]])", ""), nlohmann::json { 1, "two", { 3 } } },
+            { "payloadAsAValueAndInAString",
+                R"({"cmd": "payload", "callback": 1, "error": 2, "options": {"headers": {"payload": "\"payload\": [9]"}},)"
+                R"( "payload": [4], "invokeKey": "k", "payloadKind": "bytes"})",
+                Bytes { 4 } },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto const request = decode_message(c.text, caller);
+            ASSERT_TRUE(request.has_value()) << request.error();
+            EXPECT_EQ(request->payload, c.payload);
+            EXPECT_EQ(request->command, c.text.starts_with(R"({"cmd": "payload")") ? "payload" : "c");
+        }
     }
 
     TEST(MessageRequest, AnythingButAValidRequestObjectIsRefusedWithItsReason)
@@ -46,6 +75,12 @@ namespace {
             return R"({"cmd": "c", "callback": 1, "error": 2, "payload": {}, "invokeKey": "k")" + std::string(members)
                 + "}";
         };
+        auto const bytes = [](std::string_view payload) {
+            return R"({"cmd": "c", "callback": 1, "error": 2, "invokeKey": "k", "payloadKind": "bytes", "payload": )"
+                + std::string(payload) + "}";
+        };
+        std::string const not_bytes
+            = R"(invalid bridge message: a "bytes" payload holds something other than numbers from 0 to 255)";
         std::vector<Case> const cases {
             { "notJson", "{", "invalid bridge message: [json.exception.parse_error.101]" },
             { "notAnObject", "[1]", "invalid bridge message: the message is not a JSON object" },
@@ -79,9 +114,18 @@ namespace {
                 R"(invalid bridge message: "payloadKind" is neither "json" nor "bytes")" },
             { "bytesNotArray", message(R"(, "payloadKind": "bytes")"),
                 R"(invalid bridge message: a "bytes" payload is not an array)" },
-            { "byteOutOfRange",
-                R"({"cmd": "c", "callback": 1, "error": 2, "payload": [256], "invokeKey": "k", "payloadKind": "bytes"})",
-                R"(invalid bridge message: a "bytes" payload holds something other than numbers from 0 to 255)" },
+            { "byteOutOfRange", bytes("[1, 256]"), not_bytes },
+            { "byteWithAFraction", bytes("[1.0]"), not_bytes },
+            { "byteWithAnExponent", bytes("[1e2]"), not_bytes },
+            { "negativeByte", bytes("[-1]"), not_bytes },
+            { "nestedArray", bytes("[[1]]"), not_bytes },
+            { "leadingZero", bytes("[01]"), "invalid bridge message: [json.exception.parse_error.101]" },
+            { "trailingComma", bytes("[1,]"), "invalid bridge message: [json.exception.parse_error.101]" },
+            { "missingComma", bytes("[1 2]"), "invalid bridge message: [json.exception.parse_error.101]" },
+            { "unclosedArray", R"({"cmd": "c", "callback": 1, "error": 2, "invokeKey": "k", "payload": [1, 2)",
+                "invalid bridge message: [json.exception.parse_error.101]" },
+            { "payloadTwice", bytes(R"([1], "payload": [2])"),
+                R"(invalid bridge message: the member at "/payload" is given more than once)" },
             { "tooDeep", message(R"(, "options": )" + std::string(200, '[') + std::string(200, ']')),
                 "invalid bridge message: nested deeper than 128 levels" },
         };

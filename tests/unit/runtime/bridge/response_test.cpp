@@ -22,7 +22,7 @@ namespace {
             HttpReply reply;
             int status;
             std::map<std::string, std::string> headers;
-            std::string body;
+            HttpBody body;
         };
         auto const cors = [](std::map<std::string, std::string> more) {
             more.emplace("Access-Control-Allow-Origin", "*");
@@ -37,8 +37,7 @@ namespace {
             { "errorText", http_reply(Response::error("Command x not found")), 200,
                 cors({ { "Pavo-Response", "error" }, { "Content-Type", "text/plain" } }), "Command x not found" },
             { "bytes", http_reply(Response { Outcome::Ok, Bytes { 0, 'a' } }), 200,
-                cors({ { "Pavo-Response", "ok" }, { "Content-Type", "application/octet-stream" } }),
-                std::string("\0a", 2) },
+                cors({ { "Pavo-Response", "ok" }, { "Content-Type", "application/octet-stream" } }), Bytes { 0, 'a' } },
             { "refusedRequest", http_reply(405, "only POST and OPTIONS are allowed"), 405,
                 cors({ { "Pavo-Response", "error" }, { "Content-Type", "text/plain" } }),
                 "only POST and OPTIONS are allowed" },
@@ -58,19 +57,24 @@ namespace {
     {
         // A command name is whatever bytes the page put in its path.
         auto const error = Response::error("Command \xff not found");
-        EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, "\"\xef\xbf\xbd\"");
+        EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, HttpBody("\"\xef\xbf\xbd\""));
         EXPECT_EQ(message_reply_script(1, 2, error),
-            "window.__PAVO_INTERNALS__.runCallback(2, \"Command \xef\xbf\xbd not found\");");
+            "window.__PAVO_INTERNALS__.runCallback(2, JSON.parse(\"\\\"Command \xef\xbf\xbd not found\\\"\"));");
     }
 
+    // The value reaches the page as JSON text inside a string literal: escaped
+    // twice, once as JSON and once as the literal holding it.
     TEST(Response, MessageRepliesCallTheCallbackOfTheirOutcome)
     {
         EXPECT_EQ(message_reply_script(7, 8, Response::ok({ { "name", "Pavo" } })),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, {"name":"Pavo"});)");
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("{\"name\":\"Pavo\"}"));)");
         EXPECT_EQ(message_reply_script(7, 8, Response::error("a \"quoted\" </script>")),
-            R"(window.__PAVO_INTERNALS__.runCallback(8, "a \"quoted\" </script>");)");
-        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 1, 2 } }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, [1,2]);)");
+            R"(window.__PAVO_INTERNALS__.runCallback(8, JSON.parse("\"a \\\"quoted\\\" </script>\""));)");
+        // Bytes as their values, every width of number among them.
+        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } }),
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[0,9,10,99,100,200,255]"));)");
+        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes {} }),
+            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[]"));)");
         EXPECT_EQ(console_error_script("bad\nmessage"), R"(console.error("bad\nmessage");)");
     }
 

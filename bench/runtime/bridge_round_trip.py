@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Round trips through the page bridge against the raw WebKitGTK mechanisms
+under it: pavo-desktop-echo (the shell plus a test-only "echo" service) beside
+bare_bridge (a web view with a raw `ipc` scheme handler and a raw
+script-message handler that replies by evaluating script).
+
+    python3 bench/runtime/bridge_round_trip.py \\
+        build/dev/tests/echo_shell/pavo-desktop-echo build/dev/bench/runtime/bare_bridge [rounds]
+
+On a shared machine run it in network and mount namespaces of its own (a
+private loopback and /tmp): the page is served on localhost:3000, the address
+the development build opens, and the shell's single-instance socket lives in
+/tmp.
+
+Each round starts each program once, in alternating order, under one Xvfb and
+one private D-Bus session, each with its own warm XDG folders. The page
+(bridge_round_trip.js) times with performance.now() a small JSON call and a
+1 MiB byte payload, first on the protocol path (`ipc` scheme) and then, on a
+page whose content-security policy blocks that scheme, on the message path;
+each call's answer is checked once against what was sent. A sample is the mean
+of a batch of calls (the page clock ticks in whole milliseconds).
+
+Printed: per case, the median over rounds of each program's median sample, and
+the median over rounds of the shell/bare ratio of those medians, beside the
+goals the bridge aims at. Nothing is asserted: the machines are shared.
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from harness import PageServer, Session, wait_until  # noqa: E402
+from harness.processes import end_process  # noqa: E402
+
+PAGE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bridge_round_trip.js")
+
+# The warm-up is long enough for the engine to have compiled the page's and the
+# bridge's functions to their faster tiers: the goals are about steady calls.
+SETTINGS = {
+    "largeBytes": 1 << 20,
+    "smallWarmup": 300,
+    "smallSamples": 40,
+    "smallBatch": 25,
+    "largeWarmup": 5,
+    "largeSamples": 15,
+    "largeBatch": 1,
+    "settleMs": 2000,
+}
+
+PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round trip</title>
+<script>window.BENCH = %s;</script><script src="/bridge_round_trip.js"></script></head>
+<body><p>bridge round-trip benchmark</p></body></html>"""
+
+# (path, case, label, goal for shell/bare); the with-reply rows have no shell side.
+ROWS = [
+    ("protocol", "small", "protocol  small JSON", 1.10),
+    ("protocol", "large", "protocol  1 MiB bytes", 1.20),
+    ("message", "small", "message   small JSON", 1.10),
+    ("message", "large", "message   1 MiB bytes", 1.20),
+    ("message", "small-with-reply", "with-reply small JSON", None),
+    ("message", "large-with-reply", "with-reply 1 MiB bytes", None),
+]
+
+
+def one_run(name, command, env, server):
+    """Starts the program, waits for both pages' results, stops it; returns
+    {(phase, case): median sample in ms}."""
+    before = len(server.reports())
+    stderr = tempfile.TemporaryFile()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
+
+    def tail():
+        stderr.seek(0)
+        return stderr.read().decode("utf-8", "replace")[-2000:]
+    try:
+        def finished():
+            reports = server.reports()[before:]
+            failed = [r for r in reports if r.get("kind") == "failed"]
+            if failed:
+                raise RuntimeError(f"{name}: a call failed: {failed[0]}; stderr:\n{tail()}")
+            if process.poll() is not None:
+                raise RuntimeError(f"{name} exited with {process.returncode} before its results came"
+                                   f" (another pavo-desktop running takes over a second launch); stderr:\n{tail()}")
+            results = [r for r in reports if r.get("kind") == "results"]
+            return results if len(results) == 2 else None
+        reports = wait_until(finished, timeout=600, interval=0.1, what=f"the results of {name}")
+    finally:
+        end_process(process, timeout=15, group=True)
+        stderr.close()
+    medians = {}
+    for report in reports:
+        if report["phase"] == "message" and not report["schemeBlocked"]:
+            raise RuntimeError(f"{name}: the message page did not block the ipc: scheme")
+        for case, outcome in report["results"].items():
+            if not outcome["verified"]:
+                raise RuntimeError(f"{name}: {report['phase']} {case} did not answer what was sent")
+            medians[(report["phase"], case)] = statistics.median(outcome["samples"])
+    return medians
+
+
+def main():
+    shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    session = Session().start()
+    server = PageServer().start()
+    page = PAGE % json.dumps(SETTINGS)
+    server.add_page("/", page)
+    server.add_page("/message", page, headers={"Content-Security-Policy": "connect-src 'self'"})
+    with open(PAGE_SCRIPT, encoding="utf-8") as handle:
+        server.add_page("/bridge_round_trip.js", handle.read(), content_type="text/javascript; charset=utf-8")
+    try:
+        envs = {}
+        for name in ("shell", "bare"):
+            root = tempfile.mkdtemp(prefix=f"pavo-bench-{name}-", dir=session.root)
+            envs[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config",
+                              XDG_DATA_HOME=f"{root}/data", XDG_CACHE_HOME=f"{root}/cache")
+        commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
+        # One untimed run each warms the page cache and the data folders.
+        for name in ("shell", "bare"):
+            one_run(name, commands[name], envs[name], server)
+        runs = {"shell": [], "bare": []}
+        for index in range(rounds):
+            order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
+            for name in order:
+                runs[name].append(one_run(name, commands[name], envs[name], server))
+            ratios = ", ".join(f"{phase} {case} {runs['shell'][-1][(phase, case)] / runs['bare'][-1][(phase, case)]:.2f}"
+                               for phase, case, _, goal in ROWS if goal is not None)
+            print(f"round {index + 1}/{rounds}: shell/bare {ratios}", file=sys.stderr, flush=True)
+        print_table(runs, rounds)
+    finally:
+        server.stop()
+        session.stop()
+
+
+def print_table(runs, rounds):
+    print(f"median round trip in ms over {rounds} interleaved rounds "
+          f"(small: {SETTINGS['smallSamples']} batches of {SETTINGS['smallBatch']} calls; "
+          f"1 MiB: {SETTINGS['largeSamples']} batches of {SETTINGS['largeBatch']})")
+    print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11}  goal")
+    for phase, case, label, goal in ROWS:
+        key = (phase, case)
+        bare = statistics.median(run[key] for run in runs["bare"])
+        if goal is None:
+            print(f"{label:24} {bare:9.3f} {'-':>9} {'-':>11}  (WebKit's reply API, for comparison)")
+            continue
+        shell = statistics.median(run[key] for run in runs["shell"])
+        ratio = statistics.median(s[key] / b[key] for s, b in zip(runs["shell"], runs["bare"]))
+        verdict = "within" if ratio <= goal else "over"
+        print(f"{label:24} {bare:9.3f} {shell:9.3f} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
+
+
+if __name__ == "__main__":
+    main()

@@ -71,6 +71,11 @@ Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
     // saved place would be lost at every run: XWayland when there is one, any
     // other backend otherwise.
     gdk_set_allowed_backends("x11,*");
+    // The window's class (WM_CLASS, and the application id on Wayland) is how
+    // the desktop ties the window to its desktop entry and icon; GDK takes it
+    // from these when it opens the display.
+    g_set_prgname(m_identity.identifier.c_str());
+    gdk_set_program_class(m_identity.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
     g_set_application_name(m_identity.name.c_str());

@@ -13,6 +13,8 @@ packages=(
   bubblewrap xdg-dbus-proxy
   # headless display, window manager and desktop plumbing for the demo and the tests
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick dbus dbus-x11 at-spi2-core
+  # the Debian package and the checks distributions run on it
+  dpkg-dev file desktop-file-utils appstream lintian
   # test harness and the URL oracle; the recording notification server uses GIO's D-Bus through introspection
   python3 python3-gi gir1.2-glib-2.0 ca-certificates
 )

@@ -3,8 +3,6 @@ itself, and content that keeps dying gives way to the shell's own page."""
 
 import os
 import signal
-import subprocess
-import tempfile
 
 from harness import ShellTestCase, WaitTimeout, wait_until, x11
 
@@ -111,14 +109,4 @@ class ContentProcessDies(ShellTestCase):
 
     def retry_button(self, window):
         """The middle of the shell page's button in the window, or None."""
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "window.png")
-            x11.screenshot(self.env, path, window)
-            # The bounding box of the pixels of the button's colour.
-            box = subprocess.run(["convert", path, "-fill", "black", "+opaque", BUTTON_COLOUR, "-fill", "white",
-                                  "-opaque", BUTTON_COLOUR, "-format", "%@", "info:"],
-                                 capture_output=True, text=True, timeout=60).stdout
-        size, _, place = box.partition("+")
-        width, height = (int(n) for n in size.split("x"))
-        left, top = (int(n) for n in place.split("+"))
-        return (left + width / 2, top + height / 2) if width and height else None
+        return x11.colour_centre(self.env, window, BUTTON_COLOUR)

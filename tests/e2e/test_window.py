@@ -29,7 +29,13 @@ class MainWindow(ShellTestCase):
         self.assertEqual(x11.visible_windows(self.env), [])
 
 
-class WindowIcon(ShellTestCase):
+class WindowIdentity(ShellTestCase):
+    def test_the_window_class_is_the_desktop_entry_s(self):
+        # The desktop entry's StartupWMClass: both halves, so that docks and
+        # window switchers match the window to the installed entry and icon.
+        _, window = self.launch()
+        self.assertEqual(x11.wm_class(self.env, window), ("ai.pavo.desktop", "ai.pavo.desktop"))
+
     def test_the_window_carries_the_built_in_icon(self):
         _, window = self.launch()
         icon = x11.net_wm_icon(self.env, window)

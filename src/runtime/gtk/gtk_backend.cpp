@@ -71,8 +71,14 @@ Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
     // saved place would be lost at every run: XWayland when there is one, any
     // other backend otherwise.
     gdk_set_allowed_backends("x11,*");
+    // The window's class (WM_CLASS, and the application id on Wayland) is how
+    // the desktop ties the window to its desktop entry and icon. GDK takes the
+    // instance name from the program name when it opens the display, and sets
+    // the class to the same name capitalised, so the class comes after.
+    g_set_prgname(m_identity.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
+    gdk_set_program_class(m_identity.identifier.c_str());
     g_set_application_name(m_identity.name.c_str());
     if (m_identity.window_icon)
         set_default_window_icon(*m_identity.window_icon);

@@ -51,6 +51,19 @@ namespace {
         }
     }
 
+    recovery::LoadFailure load_failure_of(GError const* error)
+    {
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
+            || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            return recovery::LoadFailure::Cancelled;
+        if (error->domain == WEBKIT_POLICY_ERROR)
+            return recovery::LoadFailure::Refused;
+        if (error->domain == WEBKIT_DOWNLOAD_ERROR
+            || g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+            return recovery::LoadFailure::HandedOver;
+        return recovery::LoadFailure::Unreachable;
+    }
+
 } // namespace
 
 WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
@@ -75,12 +88,16 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
     g_signal_connect(m_view, "key-press-event", G_CALLBACK(on_user_input), this);
     g_signal_connect(m_view, "touch-event", G_CALLBACK(on_user_input), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_content_process_ended), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(on_load_failed), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(g_network_monitor_get_default(), "network-changed", G_CALLBACK(on_network_changed), this);
     g_signal_connect(m_view, "destroy", G_CALLBACK(on_destroy), this);
 }
 
 WebView::~WebView()
 {
     *m_alive = nullptr;
+    g_signal_handlers_disconnect_by_data(g_network_monitor_get_default(), this);
     if (!m_view)
         return;
     g_signal_handlers_disconnect_by_data(m_view, this);
@@ -271,6 +288,47 @@ void WebView::recover(recovery::RecoveryStep step)
         break;
     }
     }
+}
+
+gboolean WebView::on_load_failed(
+    WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error, gpointer data)
+{
+    return guarded([&]() -> gboolean {
+        auto* self = static_cast<WebView*>(data);
+        std::string_view const failed = failing_uri ? failing_uri : "";
+        auto const stage
+            = event == WEBKIT_LOAD_COMMITTED ? recovery::LoadStage::AfterCommit : recovery::LoadStage::BeforeCommit;
+        if (!self->m_view || !recovery::shows_unreachable_page(failed, load_failure_of(error), stage))
+            return FALSE;
+        // At the failed address, so that history, the back pill and the
+        // page's own button all see the address it stands in for.
+        self->m_unreachable.showing(std::string(failed));
+        auto const page = pages::notice_page_html(pages::unreachable_notice());
+        webkit_web_view_load_alternate_html(self->m_view, page.c_str(), failing_uri, failing_uri);
+        return TRUE;
+    });
+}
+
+void WebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    guarded([&] {
+        if (event == WEBKIT_LOAD_COMMITTED)
+            static_cast<WebView*>(data)->m_unreachable.committed();
+    });
+}
+
+void WebView::on_network_changed(GNetworkMonitor*, gboolean available, gpointer data)
+{
+    guarded([&] {
+        auto* self = static_cast<WebView*>(data);
+        // The monitor speaks of every change of route, not only of coming
+        // back: only the unreachable page, and only once per attempt.
+        if (!available || !self->m_view || !self->m_unreachable.shown_for() || webkit_web_view_is_loading(self->m_view))
+            return;
+        // A reload of the page loads the address it stands in for, in its
+        // place in history.
+        webkit_web_view_reload(self->m_view);
+    });
 }
 
 void WebView::on_destroy(GtkWidget*, gpointer data)

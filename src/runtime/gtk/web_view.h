@@ -4,6 +4,7 @@
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
 #include "runtime/recovery/crash_recovery.h"
+#include "runtime/recovery/load_failure.h"
 #include "runtime/window_builder.h"
 
 #include <gtk/gtk.h>
@@ -71,6 +72,9 @@ private:
     };
     static gboolean run_recovery(gpointer pending);
     void recover(recovery::RecoveryStep step);
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+    static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     WebKitWebView* m_view = nullptr;
@@ -82,6 +86,7 @@ private:
     // the view showed or was asked to load.
     std::string m_recovery_url;
     recovery::CrashRecovery m_recovery;
+    recovery::UnreachablePage m_unreachable;
     bridge::BridgeSink& m_bridge;
     // Replies that come after the view has gone find it null here.
     std::shared_ptr<WebView*> m_alive;

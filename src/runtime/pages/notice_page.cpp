@@ -64,4 +64,13 @@ NoticeText crashed_notice()
     };
 }
 
+NoticeText unreachable_notice()
+{
+    return {
+        .title = "Impossible de joindre Pavo",
+        .message = "Vérifiez votre connexion à Internet, puis réessayez.",
+        .retry_label = "Réessayer",
+    };
+}
+
 } // namespace pavo::runtime::pages

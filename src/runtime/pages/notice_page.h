@@ -20,4 +20,7 @@ std::string notice_page_html(NoticeText const& text);
 // What the window shows when the page's content process keeps ending.
 NoticeText crashed_notice();
 
+// What the window shows when the application's address cannot be reached.
+NoticeText unreachable_notice();
+
 } // namespace pavo::runtime::pages

@@ -7,6 +7,7 @@ from .file_manager import FileManager
 from .helper_process import SYSTEM_PYTHON
 from .notifications import NotificationServer
 from .page_server import PageServer
+from .network_portal import NetworkPortal, PORTAL_MONITOR_ENV
 from .settings_portal import SettingsPortal
 from .session import Session
 from .processes import end_process
@@ -50,6 +51,14 @@ class ShellTestCase(unittest.TestCase):
         """A settings portal with a colour-scheme preference on this test's bus (see settings_portal.py)."""
         portal = SettingsPortal(self.session).start()
         self.addCleanup(portal.stop)
+        return portal
+
+    def start_network_portal(self):
+        """A network monitor portal on this test's bus (see network_portal.py),
+        and the environment that has the shell's GLib listen to it."""
+        portal = NetworkPortal(self.session).start()
+        self.addCleanup(portal.stop)
+        self.env.update(PORTAL_MONITOR_ENV)
         return portal
 
     def launch(self, binary=None):

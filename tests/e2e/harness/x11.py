@@ -1,6 +1,8 @@
 """Finding, reading and driving the shell's window with xdotool and wmctrl."""
 
+import os
 import subprocess
+import tempfile
 
 from .wait import wait_until
 
@@ -93,9 +95,33 @@ def net_wm_state(env, window):
     return _run(env, "xprop", "-id", str(window), "_NET_WM_STATE")[1]
 
 
+def wm_class(env, window):
+    """WM_CLASS as (instance, class), or None when the window has none."""
+    _, out = _run(env, "xprop", "-notype", "-id", str(window), "WM_CLASS")
+    _, _, values = out.partition("=")
+    names = [part.strip().strip('"') for part in values.split(",")]
+    return tuple(names) if len(names) == 2 else None
+
+
 def screenshot(env, path, window=None):
     target = str(window) if window else "root"
     subprocess.run(["import", "-window", target, path], env=env, check=True, capture_output=True, timeout=60)
+
+
+def colour_centre(env, window, colour):
+    """The middle of the pixels of one colour (such as "#0A66D8") in the
+    window, in window coordinates, or None when none has it."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "window.png")
+        screenshot(env, path, window)
+        # The bounding box of the pixels of that colour.
+        box = subprocess.run(["convert", path, "-fill", "black", "+opaque", colour, "-fill", "white",
+                              "-opaque", colour, "-format", "%@", "info:"],
+                             capture_output=True, text=True, timeout=60).stdout
+    size, _, place = box.partition("+")
+    width, height = (int(n) for n in size.split("x"))
+    left, top = (int(n) for n in place.split("+"))
+    return (left + width / 2, top + height / 2) if width and height else None
 
 
 def net_wm_icon(env, window):

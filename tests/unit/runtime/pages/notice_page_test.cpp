@@ -30,12 +30,23 @@ namespace {
         EXPECT_EQ(html.find("<b>"), std::string::npos);
     }
 
-    TEST(NoticePage, TheCrashNoticeIsInFrenchWithItsRetryButton)
+    TEST(NoticePage, EachNoticeIsInFrenchWithItsRetryButton)
     {
-        auto const html = notice_page_html(crashed_notice());
-        EXPECT_NE(html.find("<title>Pavo s&#39;est arrêté de façon inattendue</title>"), std::string::npos);
-        EXPECT_NE(html.find(">Recharger</button>"), std::string::npos);
-        EXPECT_NE(html.find("lang=\"fr\""), std::string::npos);
+        struct Case {
+            NoticeText text;
+            char const* title;
+            char const* button;
+        };
+        Case const cases[] = {
+            { crashed_notice(), "<title>Pavo s&#39;est arrêté de façon inattendue</title>", ">Recharger</button>" },
+            { unreachable_notice(), "<title>Impossible de joindre Pavo</title>", ">Réessayer</button>" },
+        };
+        for (auto const& c : cases) {
+            auto const html = notice_page_html(c.text);
+            EXPECT_NE(html.find(c.title), std::string::npos) << c.title;
+            EXPECT_NE(html.find(c.button), std::string::npos) << c.button;
+            EXPECT_NE(html.find("lang=\"fr\""), std::string::npos);
+        }
     }
 
 } // namespace

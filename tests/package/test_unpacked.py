@@ -22,7 +22,10 @@ class UnpackedProgram(ShellTestCase):
             with self.subTest(binary=binary):
                 before = self.server.report_count()
                 shell, window = self.launch(binary)
-                self.assertEqual(x11.wm_class(self.env, window), ("ai.pavo.desktop", "ai.pavo.desktop"))
-                report = self.server.wait_for_report(kind="bundle", after=before, what="the bundle type")
-                self.assertEqual(report.get("type", "absent"), expected, report)
-                shell.stop()
+                # Gone before the next one starts, which would hand over to it.
+                try:
+                    self.assertEqual(x11.wm_class(self.env, window), ("ai.pavo.desktop", "ai.pavo.desktop"))
+                    report = self.server.wait_for_report(kind="bundle", after=before, what="the bundle type")
+                    self.assertEqual(report.get("type", "absent"), expected, report)
+                finally:
+                    shell.stop()

@@ -60,7 +60,9 @@ class ApplicationUnreachable(ShellTestCase):
 
         report = wait_until(click_loads, timeout=90, what="the load the button asks for")
         self.assert_loaded_in_place_of_the_page(report)
-        self.assertIsNone(x11.colour_centre(self.env, window, BUTTON_COLOUR))
+        # The load report can come before the new page is painted.
+        wait_until(lambda: x11.colour_centre(self.env, window, BUTTON_COLOUR) is None,
+                   what="the unreachable page to be gone from the screen")
         self.assertTrue(shell.running())
 
     def test_the_application_loads_by_itself_when_the_network_comes_back(self):
@@ -96,7 +98,9 @@ class NavigationsThatAreNotFailures(ShellTestCase):
         state = self.server.wait_for_report(kind="state", after=before, what="the application page to answer")
         self.assertEqual(state["url"], APP)
         self.assertEqual(len([r for r in self.server.reports("load") if r["path"] == "/"]), 1)
-        self.assertIsNone(x11.colour_centre(self.env, window, BUTTON_COLOUR))
+        # The load report can come before the new page is painted.
+        wait_until(lambda: x11.colour_centre(self.env, window, BUTTON_COLOUR) is None,
+                   what="the unreachable page to be gone from the screen")
 
     def downloaded(self):
         folder = self.session.download_dir

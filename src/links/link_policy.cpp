@@ -39,17 +39,20 @@ bool matches_domain(std::string_view host, std::string_view domain)
 bool should_open_outside(std::string_view url_text, OwnHosts own_hosts)
 {
     auto const url = web::Url::parse(url_text);
-    if (!url)
+    return !url || should_open_outside(*url, own_hosts);
+}
+
+bool should_open_outside(web::Url const& url, OwnHosts own_hosts)
+{
+    if (url.scheme() != "http" && url.scheme() != "https")
         return true;
-    if (url->scheme() != "http" && url->scheme() != "https")
-        return true;
-    if (!url->has_host())
+    if (!url.has_host())
         return true;
 
     // The hosts of http and https URLs are domains or IP addresses, which the
     // parser writes in lower case, as the tables are. The own hosts come from
     // the caller and are compared without regard to case.
-    std::string_view const host = url->components().hostname;
+    std::string_view const host = url.components().hostname;
     if (equals_ignoring_ascii_case(host, own_hosts.application))
         return false;
     if (equals_ignoring_ascii_case(host, own_hosts.auth_backend))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/product.h"
+#include "web/url.h"
 
 #include <array>
 #include <string_view>
@@ -34,5 +35,7 @@ bool matches_domain(std::string_view host, std::string_view domain);
 // The verdict for one URL: true opens it outside (the system's handler), false
 // lets it load in the window. Only the host decides; every input has a verdict.
 bool should_open_outside(std::string_view url_text, OwnHosts own_hosts);
+// The same verdict for a URL already parsed, so that a navigation is parsed once.
+bool should_open_outside(web::Url const& url, OwnHosts own_hosts);
 
 } // namespace pavo::links

@@ -20,10 +20,10 @@ runtime::NavigationHook make_navigation_hook(
             return request.gesture == runtime::Gesture::User ? runtime::NavigationDecision::Download
                                                              : runtime::NavigationDecision::Cancel;
         }
+        if (!links::should_open_outside(target, links::OwnHosts { app_host, auth_host }))
+            return runtime::NavigationDecision::Proceed;
         // The serialized form: lower-case host, "/" for an empty path.
         std::string const& text = target.href();
-        if (!links::should_open_outside(text, links::OwnHosts { app_host, auth_host }))
-            return runtime::NavigationDecision::Proceed;
         // The handover finishes before the web view gets its answer; a failure
         // is dropped and the navigation is cancelled all the same.
         if (gate.admit(request) == Handover::Hand) {

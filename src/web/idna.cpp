@@ -38,20 +38,6 @@ namespace {
         return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
-    bool has_ace_label(std::string_view domain)
-    {
-        std::size_t start = 0;
-        while (start <= domain.size()) {
-            std::size_t const dot = std::min(domain.find('.', start), domain.size());
-            std::string_view const label = domain.substr(start, dot - start);
-            if (label.size() >= 4 && (label[0] == 'x' || label[0] == 'X') && (label[1] == 'n' || label[1] == 'N')
-                && label[2] == '-' && label[3] == '-')
-                return true;
-            start = dot + 1;
-        }
-        return false;
-    }
-
     std::expected<std::string, UrlError> uts46_to_ascii(std::string_view domain)
     {
         UIDNA const* idna = shared_idna();
@@ -81,8 +67,10 @@ namespace {
 
 std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain)
 {
+    // An ASCII domain is only lower-cased, even with "xn--" labels: UTS #46
+    // would reject invalid Punycode there, which browsers no longer do.
     std::string result;
-    if (is_ascii(domain) && !has_ace_label(domain)) {
+    if (is_ascii(domain)) {
         result.assign(domain);
         for (char& c : result) {
             if (c >= 'A' && c <= 'Z')

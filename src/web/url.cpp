@@ -2,6 +2,8 @@
 
 #include "web/percent_encoding.h"
 #include "web/url_parser.h"
+#include "web/url_record.h"
+#include "web/url_simple_parser.h"
 #include "web/utf8.h"
 
 #include <algorithm>
@@ -11,26 +13,6 @@ namespace pavo::web {
 namespace {
 
     constexpr std::string_view tuple_origin_schemes[] = { "ftp", "http", "https", "ws", "wss" };
-
-    std::string origin_of(UrlRecord const& url)
-    {
-        if (url.scheme == "blob") {
-            // A blob URL's origin is that of the URL its path holds, for web URLs.
-            auto const inner = basic_parse(serialize_path(url.path), nullptr);
-            if (inner && (inner->scheme == "http" || inner->scheme == "https"))
-                return origin_of(*inner);
-            return "null";
-        }
-        for (std::string_view const scheme : tuple_origin_schemes) {
-            if (url.scheme == scheme && url.host) {
-                std::string out = url.scheme + "://" + serialize_host(*url.host);
-                if (url.port)
-                    out += ":" + std::to_string(*url.port);
-                return out;
-            }
-        }
-        return "null";
-    }
 
     std::string_view without_prefix(std::string_view value, char prefix)
     {
@@ -66,13 +48,38 @@ std::string_view to_string(UrlError error)
 
 std::expected<Url, UrlError> Url::parse(std::string_view input, Url const* base)
 {
-    auto record = basic_parse(input, base ? &base->m_record : nullptr);
+    // Most URLs a shell meets are already in their serialized form, or close
+    // to it: those are written out in one pass, without the URL record.
+    if (auto simple = parse_simple_url(input))
+        return Url(std::move(simple->href), simple->layout);
+    if (base) {
+        auto const base_record = base->record();
+        auto record = basic_parse(input, base_record ? &*base_record : nullptr);
+        if (!record)
+            return std::unexpected(record.error());
+        return from_record(*record);
+    }
+    auto record = basic_parse(input, nullptr);
     if (!record)
         return std::unexpected(record.error());
-    std::string href = serialize_url(*record);
+    return from_record(*record);
+}
+
+std::expected<Url, UrlError> Url::from_record(UrlRecord const& record)
+{
+    UrlLayout layout;
+    std::string href = serialize_url(record, &layout);
     if (href.size() > max_url_length)
         return std::unexpected(UrlError::Overflow);
-    return Url(std::move(*record), std::move(href));
+    return Url(std::move(href), layout);
+}
+
+// The setters work on the URL record, which reading the serialization back
+// gives: serializing a record and parsing the result changes nothing.
+std::optional<UrlRecord> Url::record() const
+{
+    auto record = basic_parse(m_href, nullptr);
+    return record ? std::optional(std::move(*record)) : std::nullopt;
 }
 
 // Setters change a copy so that a URL whose serialization would grow past the
@@ -80,13 +87,17 @@ std::expected<Url, UrlError> Url::parse(std::string_view input, Url const* base)
 // failing, as the URL API does.
 template<class Change> void Url::update(Change change)
 {
-    UrlRecord changed = m_record;
-    change(changed);
-    std::string href = serialize_url(changed);
-    if (href.size() > max_url_length)
+    auto changed = record();
+    if (!changed)
         return;
-    m_record = std::move(changed);
-    m_href = std::move(href);
+    change(*changed);
+    if (auto url = from_record(*changed))
+        *this = std::move(*url);
+}
+
+std::uint32_t Url::path_end() const
+{
+    return std::min({ m_layout.query_start, m_layout.fragment_start, static_cast<std::uint32_t>(m_href.size()) });
 }
 
 std::string const& Url::href() const
@@ -96,126 +107,119 @@ std::string const& Url::href() const
 
 std::string Url::origin() const
 {
-    return origin_of(m_record);
+    std::string_view const scheme = this->scheme();
+    if (scheme == "blob") {
+        // A blob URL's origin is that of the URL its path holds, for web URLs.
+        auto const inner = Url::parse(components().pathname);
+        if (inner && (inner->scheme() == "http" || inner->scheme() == "https"))
+            return inner->origin();
+        return "null";
+    }
+    if (m_layout.host_type == HostType::None
+        || std::ranges::find(tuple_origin_schemes, scheme) == std::end(tuple_origin_schemes))
+        return "null";
+    std::string out(scheme);
+    out += "://";
+    out += host();
+    return out;
 }
 
 std::string Url::protocol() const
 {
-    return m_record.scheme + ":";
+    return std::string(scheme()) + ":";
 }
 
 std::string_view Url::scheme() const
 {
-    return m_record.scheme;
+    return slice(0, m_layout.scheme_end);
 }
 
 std::string Url::username() const
 {
-    return m_record.username;
+    return std::string(components().username);
 }
 
 std::string Url::password() const
 {
-    return m_record.password;
+    return std::string(components().password);
 }
 
 std::string Url::host() const
 {
-    if (!m_record.host)
+    if (m_layout.host_type == HostType::None)
         return {};
-    std::string out = serialize_host(*m_record.host);
-    if (m_record.port)
-        out += ":" + std::to_string(*m_record.port);
-    return out;
+    return std::string(slice(m_layout.host_start, m_layout.path_start));
 }
 
 std::string Url::hostname() const
 {
-    return m_record.host ? serialize_host(*m_record.host) : std::string();
+    return std::string(slice(m_layout.host_start, m_layout.host_end));
 }
 
 std::string Url::port() const
 {
-    return m_record.port ? std::to_string(*m_record.port) : std::string();
+    return std::string(components().port);
 }
 
 std::string Url::pathname() const
 {
-    return serialize_path(m_record.path);
+    return std::string(components().pathname);
 }
 
 std::string Url::search() const
 {
-    return m_record.query && !m_record.query->empty() ? "?" + *m_record.query : std::string();
+    auto const query = components().search;
+    return query.empty() ? std::string() : "?" + std::string(query);
 }
 
 std::string Url::hash() const
 {
-    return m_record.fragment && !m_record.fragment->empty() ? "#" + *m_record.fragment : std::string();
+    auto const fragment = components().hash;
+    return fragment.empty() ? std::string() : "#" + std::string(fragment);
 }
 
 UrlComponents Url::components() const
 {
-    // The host, port and path are read off the serialization, where they stand
-    // in order; the other components are stored as they are.
-    std::string_view const href = m_href;
-    auto optional_text
-        = [](std::optional<std::string> const& text) { return text ? std::string_view(*text) : std::string_view(); };
+    auto const size = static_cast<std::uint32_t>(m_href.size());
+    UrlLayout const& at = m_layout;
     UrlComponents components {
-        .protocol = m_record.scheme,
-        .username = m_record.username,
-        .password = m_record.password,
-        .hostname = {},
+        .protocol = scheme(),
+        .username = {},
+        .password = {},
+        .hostname = slice(at.host_start, at.host_end),
         .port = {},
-        .pathname = {},
-        .search = optional_text(m_record.query),
-        .hash = optional_text(m_record.fragment),
+        .pathname = slice(at.path_start, path_end()),
+        .search = {},
+        .hash = {},
     };
-
-    std::size_t path_start = m_record.scheme.size() + 1;
-    if (m_record.host) {
-        std::size_t host_start = path_start + 2;
-        if (m_record.includes_credentials()) {
-            host_start += m_record.username.size() + 1;
-            if (!m_record.password.empty())
-                host_start += m_record.password.size() + 1;
-        }
-        // No host may hold ":", "/", "?" or "#", except an IPv6 address's colons inside its brackets.
-        std::size_t const host_end = href.substr(host_start).starts_with('[')
-            ? href.find(']', host_start) + 1
-            : std::min(href.find_first_of(":/?#", host_start), href.size());
-        components.hostname = href.substr(host_start, host_end - host_start);
-        path_start = host_end;
-        if (m_record.port) {
-            path_start = std::min(href.find_first_of("/?#", host_end), href.size());
-            components.port = href.substr(host_end + 1, path_start - host_end - 1);
-        }
-    } else if (!m_record.path.opaque && m_record.path.segments.size() > 1 && m_record.path.segments.front().empty()) {
-        // The serializer's "/." in front of such a path is not part of it.
-        path_start += 2;
+    if (at.host_type != HostType::None) {
+        components.username = slice(at.scheme_end + 3, at.username_end);
+        // A password sits between the ":" after the username and the "@".
+        if (at.username_end + 1 < at.host_start)
+            components.password = slice(at.username_end + 1, at.host_start - 1);
+        if (at.port)
+            components.port = slice(at.host_end + 1, at.path_start);
     }
-    std::size_t path_end = href.size();
-    if (m_record.fragment)
-        path_end -= m_record.fragment->size() + 1;
-    if (m_record.query)
-        path_end -= m_record.query->size() + 1;
-    components.pathname = href.substr(path_start, path_end - path_start);
+    if (at.query_start != UrlLayout::absent)
+        components.search = slice(at.query_start + 1, std::min(at.fragment_start, size));
+    if (at.fragment_start != UrlLayout::absent)
+        components.hash = slice(at.fragment_start + 1, size);
     return components;
 }
 
 bool Url::has_host() const
 {
-    return m_record.host.has_value();
+    return m_layout.host_type != HostType::None;
 }
 
 bool Url::is_special() const
 {
-    return m_record.is_special();
+    return is_special_scheme(scheme());
 }
 
 std::optional<std::uint16_t> Url::port_number() const
 {
-    return m_record.port;
+    return m_layout.port;
 }
 
 void Url::set_protocol(std::string_view value)
@@ -226,35 +230,35 @@ void Url::set_protocol(std::string_view value)
 
 void Url::set_username(std::string_view value)
 {
-    if (m_record.cannot_have_username_password_port())
+    if (m_layout.host_type == HostType::None || m_layout.host_type == HostType::Empty || scheme() == "file")
         return;
     update([&](UrlRecord& url) { url.username = percent_encode(utf8_sanitize(value), EncodeSet::Userinfo); });
 }
 
 void Url::set_password(std::string_view value)
 {
-    if (m_record.cannot_have_username_password_port())
+    if (m_layout.host_type == HostType::None || m_layout.host_type == HostType::Empty || scheme() == "file")
         return;
     update([&](UrlRecord& url) { url.password = percent_encode(utf8_sanitize(value), EncodeSet::Userinfo); });
 }
 
 void Url::set_host(std::string_view value)
 {
-    if (m_record.path.opaque)
+    if (m_layout.opaque_path)
         return;
     update([&](UrlRecord& url) { (void)basic_parse(value, url, ParserState::HostAndPort); });
 }
 
 void Url::set_hostname(std::string_view value)
 {
-    if (m_record.path.opaque)
+    if (m_layout.opaque_path)
         return;
     update([&](UrlRecord& url) { (void)basic_parse(value, url, ParserState::Hostname); });
 }
 
 void Url::set_port(std::string_view value)
 {
-    if (m_record.cannot_have_username_password_port())
+    if (m_layout.host_type == HostType::None || m_layout.host_type == HostType::Empty || scheme() == "file")
         return;
     update([&](UrlRecord& url) {
         if (value.empty())
@@ -266,7 +270,7 @@ void Url::set_port(std::string_view value)
 
 void Url::set_pathname(std::string_view value)
 {
-    if (m_record.path.opaque)
+    if (m_layout.opaque_path)
         return;
     update([&](UrlRecord& url) {
         url.path.segments.clear();

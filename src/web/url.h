@@ -1,7 +1,7 @@
 #pragma once
 
 #include "web/url_error.h"
-#include "web/url_record.h"
+#include "web/url_layout.h"
 
 #include <cstdint>
 #include <expected>
@@ -11,6 +11,8 @@
 #include <utility>
 
 namespace pavo::web {
+
+struct UrlRecord;
 
 // The URL API's components as views, without the copies its getters make:
 // search and hash without their "?" and "#", protocol without its ":". The
@@ -68,15 +70,23 @@ public:
     bool operator==(Url const& other) const { return href() == other.href(); }
 
 private:
-    explicit Url(UrlRecord record, std::string href)
-        : m_record(std::move(record))
-        , m_href(std::move(href))
+    Url(std::string href, UrlLayout layout)
+        : m_href(std::move(href))
+        , m_layout(layout)
     {
     }
+    static std::expected<Url, UrlError> from_record(UrlRecord const& record);
+    std::optional<UrlRecord> record() const;
     template<class Change> void update(Change change);
+    std::string_view slice(std::uint32_t start, std::uint32_t end) const
+    {
+        return std::string_view(m_href).substr(start, end - start);
+    }
+    std::uint32_t path_end() const;
 
-    UrlRecord m_record;
-    std::string m_href; // the serialization of m_record, kept in step with it
+    // One string holds the whole URL; the layout says where each component is.
+    std::string m_href;
+    UrlLayout m_layout;
 };
 
 } // namespace pavo::web

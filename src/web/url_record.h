@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/host.h"
+#include "web/url_layout.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme);
 bool is_special_scheme(std::string_view scheme);
 
 std::string serialize_path(UrlPath const& path);
-std::string serialize_url(UrlRecord const& url);
+// The serialization; with a layout, also where each component went in it.
+std::string serialize_url(UrlRecord const& url, UrlLayout* layout = nullptr);
 
 } // namespace pavo::web

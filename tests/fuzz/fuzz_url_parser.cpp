@@ -2,8 +2,12 @@
 // a setter) makes serializes to an href that parses back to itself, and its
 // component views say what the URL API's getters say. The
 // first byte picks where the input splits into a base and a reference, and
-// which setter gets the remaining bytes.
+// which setter gets the remaining bytes. Whatever the one-pass parser takes,
+// the full parser writes the same way, with the same layout.
 #include "web/url.h"
+#include "web/url_parser.h"
+#include "web/url_record.h"
+#include "web/url_simple_parser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +41,19 @@ void check_round_trip(Url const& url)
         std::abort();
 }
 
+void check_simple_path(std::string_view input)
+{
+    auto const simple = pavo::web::parse_simple_url(input);
+    if (!simple)
+        return;
+    auto const record = pavo::web::basic_parse(input, nullptr);
+    if (!record)
+        std::abort();
+    pavo::web::UrlLayout layout;
+    if (pavo::web::serialize_url(*record, &layout) != simple->href || !(layout == simple->layout))
+        std::abort();
+}
+
 void apply_setter(Url& url, unsigned which, std::string_view value)
 {
     switch (which % 9) {
@@ -66,6 +83,7 @@ void apply_setter(Url& url, unsigned which, std::string_view value)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string_view const input(reinterpret_cast<char const*>(data), size);
+    check_simple_path(input);
     auto const whole = Url::parse(input);
     if (whole)
         check_round_trip(*whole);

@@ -27,6 +27,10 @@ namespace {
     {
         auto const& c = GetParam();
         EXPECT_EQ(should_open_outside(c.url, c.own_hosts), c.verdict == Verdict::Outside);
+        // The navigation hook hands over the URL it parsed: the verdict is the same.
+        if (auto const parsed = web::Url::parse(c.url)) {
+            EXPECT_EQ(should_open_outside(*parsed, c.own_hosts), c.verdict == Verdict::Outside);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(OwnHosts, ShouldOpenOutside,

@@ -161,11 +161,28 @@ TEST(HostParse, DomainsThroughDomainToAscii)
     expect_hostnames("http", cases);
 }
 
+// An all-ASCII domain is only lower-cased: labels starting with "xn--" are not
+// decoded, so invalid Punycode there passes as browsers now let it.
+TEST(HostParse, AsciiDomainsAreOnlyLowerCased)
+{
+    HostCase const cases[] = {
+        { "xn--a", "xn--a" }, { "XN--A.COM", "xn--a.com" }, { "xn--", "xn--" }, { "xn--.com", "xn--.com" },
+        { "xn--zca.xn--a", "xn--zca.xn--a" }, { "a.xn--b", "a.xn--b" }, { "xn--ab--c.com", "xn--ab--c.com" },
+        { "xn%2D%2Da.com", "xn--a.com" }, // ASCII once percent-decoded
+    };
+    expect_hostnames("http", cases);
+    expect_hostnames("https", cases);
+    HostFailure const failures[] = {
+        { "xn--a%00", UrlError::InvalidDomainCharacter },
+        { "xn--a.123", UrlError::InvalidIpv4Address },
+    };
+    expect_failures("https", failures);
+}
+
 TEST(HostParse, DomainFailures)
 {
     HostFailure const cases[] = {
-        { "xn--a.com", UrlError::IdnaError }, // not valid Punycode
-        { "xn--zca.xn--a", UrlError::IdnaError }, // an ASCII name still checks each ACE label
+        { "xn--a.\xC3\xB1", UrlError::IdnaError }, // not valid Punycode, checked when the name is not ASCII
         { "a\xE2\x80\x8D"
           "b.com",
             UrlError::IdnaError }, // zero-width joiner out of context

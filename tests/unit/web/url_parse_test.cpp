@@ -160,7 +160,7 @@ TEST(UrlParse, EachFailureHasItsName)
         { "http://a%25b/", "", UrlError::InvalidDomainCharacter },
         { "http://a%2fb/", "", UrlError::InvalidDomainCharacter },
         { "foo://a<b/", "", UrlError::InvalidDomainCharacter },
-        { "http://xn--a/", "", UrlError::IdnaError },
+        { "http://xn--a.\xC3\xB1/", "", UrlError::IdnaError }, // invalid Punycode beside a non-ASCII label
         { "http://a\xE2\x80\x8D/", "", UrlError::IdnaError },
         { "http://\xC2\xAD/", "", UrlError::IdnaError },
     };

@@ -187,7 +187,7 @@ namespace {
             "https://example.com/:a/:a", // duplicate name
             "https://example.com/\\", // trailing escape
             "https://example.com/\xff", // invalid UTF-8
-            "https://xn--a.example/*", // IDNA error
+            "https://xn--a.\xC3\xB1/*", // IDNA error
         };
         for (auto text : malformed) {
             SCOPED_TRACE(text);

@@ -117,6 +117,8 @@ TEST(UrlSetters, HostAndHostname)
         { "http://h:1/", Setter::Hostname, "[::0:1]", "http://[::1]:1/" },
         { "http://h/", Setter::Hostname, "\xC3\xB1", "http://xn--ida/" },
         { "http://h/", Setter::Hostname, "1.2.3.4.5", "http://h/" },
+        { "https://example.com/", Setter::Hostname, "xn--", "https://xn--/" }, // ASCII: only lower-cased
+        { "https://example.com/", Setter::Host, "XN--A:8080", "https://xn--a:8080/" },
         { "foo:/p", Setter::Hostname, "h", "foo://h/p" },
     };
     run_cases(cases);

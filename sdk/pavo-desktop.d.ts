@@ -31,6 +31,17 @@ declare namespace PavoDesktop {
     toJSON(): string;
   }
 
+  /**
+   * An object the page made through a service (an image, a menu item), kept
+   * by the shell under its number until the page closes it or navigates away.
+   * A later call with a closed number rejects.
+   */
+  class Resource {
+    constructor(rid: number);
+    readonly rid: number;
+    close(): Promise<null>;
+  }
+
   interface Core {
     /** Calls a command: "plugin:<service>|<command>". */
     invoke<T = unknown>(cmd: string, payload?: Record<string, unknown> | ArrayBuffer | ArrayBufferView | number[],
@@ -42,6 +53,7 @@ declare namespace PavoDesktop {
     /** Whether the page runs in the Pavo shell. */
     isPavo(): boolean;
     readonly Channel: typeof Channel;
+    readonly Resource: typeof Resource;
     /** The key under which an object names what the bridge sends in its place. */
     readonly SERIALIZE_TO_IPC_FN: "__PAVO_TO_IPC_KEY__";
   }
@@ -149,12 +161,174 @@ declare namespace PavoDesktop {
 
   // ----- image, menu, tray -----
 
-  /** Filled when the shell's image service has its page API. */
-  interface Image {}
-  /** Filled when the shell's menu service has its page API. */
-  interface Menu {}
-  /** Filled when a tray service has its page API; this shell has none. */
-  interface Tray {}
+  /** An encoded PNG, JPEG or ICO file, or an `Image`, where a command takes an image. */
+  type ImageSource = image.Image | ArrayBuffer | ArrayBufferView | number[];
+
+  namespace image {
+    /**
+     * Pixels held by the shell: at most 16777216 (4096 x 4096); RGBA, four
+     * bytes a pixel, not premultiplied.
+     */
+    class Image extends Resource {
+      /** `rgba` must hold exactly width x height x 4 bytes. */
+      static new(rgba: ArrayBuffer | ArrayBufferView | number[], width: number, height: number): Promise<Image>;
+      /** A PNG, JPEG or ICO file's bytes. */
+      static fromBytes(bytes: ArrayBuffer | ArrayBufferView | number[]): Promise<Image>;
+      /** An absolute path to a PNG, JPEG or ICO file. */
+      static fromPath(path: string): Promise<Image>;
+      rgba(): Promise<Uint8Array>;
+      size(): Promise<{ width: number; height: number }>;
+    }
+  }
+
+  interface Image {
+    readonly Image: typeof image.Image;
+    /** What a command that takes an image is sent: an image's rid, or the file's bytes. */
+    transformImage(image: ImageSource | null | undefined): number | number[] | null;
+  }
+
+  namespace menu {
+    type ItemKind = "Menu" | "Submenu" | "MenuItem" | "Check" | "Icon" | "Predefined";
+    type AnyItem = Submenu | MenuItem | CheckMenuItem | IconMenuItem | PredefinedMenuItem;
+    type PredefinedName =
+      | "Separator" | "Undo" | "Redo" | "Cut" | "Copy" | "Paste" | "SelectAll" | "Minimize" | "Maximize"
+      | "Fullscreen" | "CloseWindow" | "Quit" | "Services" | "Hide" | "HideOthers" | "ShowAll";
+
+    interface ItemOptions {
+      id?: string;
+      text?: string;
+      enabled?: boolean;
+      /** "CmdOrCtrl+Shift+K": modifiers (CmdOrCtrl is Control here), then one key. */
+      accelerator?: string;
+      /** Called with the item's id when the user activates it. */
+      action?: (id: string) => void;
+    }
+    interface CheckItemOptions extends ItemOptions {
+      checked?: boolean;
+    }
+    interface IconItemOptions extends ItemOptions {
+      icon?: ImageSource;
+    }
+    interface PredefinedItemOptions {
+      item: PredefinedName | { About: { name?: string; version?: string } };
+      text?: string;
+    }
+    type ItemSource = AnyItem | ItemOptions | CheckItemOptions | IconItemOptions | PredefinedItemOptions | SubmenuOptions;
+    interface SubmenuOptions {
+      id?: string;
+      text?: string;
+      enabled?: boolean;
+      items?: ItemSource[];
+    }
+    interface MenuOptions {
+      id?: string;
+      items?: ItemSource[];
+      /** Called with the id of any item activated while this menu is shown. */
+      action?: (id: string) => void;
+    }
+
+    abstract class MenuItemBase extends Resource {
+      readonly id: string;
+      readonly kind: ItemKind;
+    }
+
+    abstract class TextItem extends MenuItemBase {
+      text(): Promise<string>;
+      setText(text: string): Promise<null>;
+      isEnabled(): Promise<boolean>;
+      setEnabled(enabled: boolean): Promise<null>;
+    }
+
+    abstract class ItemHolder extends TextItem {
+      append(items: ItemSource | ItemSource[]): Promise<null>;
+      prepend(items: ItemSource | ItemSource[]): Promise<null>;
+      /** Rejects for a position past the end. */
+      insert(items: ItemSource | ItemSource[], position: number): Promise<null>;
+      /** Rejects when the item is not directly in this menu. */
+      remove(item: AnyItem): Promise<null>;
+      /** null when nothing is at the position. */
+      removeAt(position: number): Promise<AnyItem | null>;
+      items(): Promise<AnyItem[]>;
+      /** The item with that id at any depth, or null. */
+      get(id: string): Promise<AnyItem | null>;
+      /** A context menu at `at` (CSS pixels from the page's top-left corner), or at the pointer. */
+      popup(at?: { x: number; y: number } | null, window?: string | { label: string } | null): Promise<null>;
+    }
+
+    class Menu extends ItemHolder {
+      static new(options?: MenuOptions): Promise<Menu>;
+      /** A menu equal to the shell's own menu bar. */
+      static default(): Promise<Menu>;
+      /** The main window's menu bar becomes this menu; resolves with the one it had. */
+      setAsAppMenu(): Promise<Menu | null>;
+      setAsWindowMenu(window?: string | { label: string } | null): Promise<Menu | null>;
+    }
+
+    class Submenu extends ItemHolder {
+      static new(options?: SubmenuOptions): Promise<Submenu>;
+      /** macOS only; accepted with no effect here. */
+      setAsWindowsMenuForNSApp(): Promise<null>;
+      /** macOS only; accepted with no effect here. */
+      setAsHelpMenuForNSApp(): Promise<null>;
+    }
+
+    class MenuItem extends TextItem {
+      static new(options?: ItemOptions): Promise<MenuItem>;
+      setAccelerator(accelerator: string | null): Promise<null>;
+    }
+
+    class CheckMenuItem extends TextItem {
+      static new(options?: CheckItemOptions): Promise<CheckMenuItem>;
+      setAccelerator(accelerator: string | null): Promise<null>;
+      isChecked(): Promise<boolean>;
+      setChecked(checked: boolean): Promise<null>;
+    }
+
+    class IconMenuItem extends TextItem {
+      static new(options?: IconItemOptions): Promise<IconMenuItem>;
+      setAccelerator(accelerator: string | null): Promise<null>;
+      setIcon(icon: ImageSource | null): Promise<null>;
+    }
+
+    /** Services, Hide, HideOthers and ShowAll are macOS's: menus here leave them out. */
+    class PredefinedMenuItem extends MenuItemBase {
+      static new(options: PredefinedItemOptions): Promise<PredefinedMenuItem>;
+      text(): Promise<string>;
+      setText(text: string): Promise<null>;
+    }
+  }
+
+  interface Menu {
+    readonly Menu: typeof menu.Menu;
+    readonly Submenu: typeof menu.Submenu;
+    readonly MenuItem: typeof menu.MenuItem;
+    readonly CheckMenuItem: typeof menu.CheckMenuItem;
+    readonly IconMenuItem: typeof menu.IconMenuItem;
+    readonly PredefinedMenuItem: typeof menu.PredefinedMenuItem;
+  }
+
+  namespace tray {
+    /** This shell runs no tray service: every method rejects with "plugin tray not found". */
+    class TrayIcon extends Resource {
+      readonly id: string;
+      static new(options?: Record<string, unknown>): Promise<never>;
+      static getById(id: string): Promise<never>;
+      static removeById(id: string): Promise<never>;
+      setIcon(icon: ImageSource | null): Promise<never>;
+      setMenu(menu: menu.Menu | menu.Submenu | null): Promise<never>;
+      setTooltip(tooltip: string | null): Promise<never>;
+      setTitle(title: string | null): Promise<never>;
+      setVisible(visible: boolean): Promise<never>;
+      setTempDirPath(path: string | null): Promise<never>;
+      setIconAsTemplate(asTemplate: boolean): Promise<never>;
+      setIconWithAsTemplate(icon: ImageSource | null, asTemplate: boolean): Promise<never>;
+      setShowMenuOnLeftClick(onLeft: boolean): Promise<never>;
+    }
+  }
+
+  interface Tray {
+    readonly TrayIcon: typeof tray.TrayIcon;
+  }
 
   // ----- mocks -----
 

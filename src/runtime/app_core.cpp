@@ -153,6 +153,12 @@ namespace {
                 m_parts.backend->quit_loop();
         }
 
+        void page_committed(Window& window) override
+        {
+            for (auto& service : m_parts.services)
+                service->on_page_committed(*this, window);
+        }
+
         void quit_requested() override { quit(); }
 
         AppParts m_parts;

@@ -39,6 +39,8 @@ using LocalContent = std::function<std::optional<std::vector<std::uint8_t>>(std:
 class WindowEventSink {
 public:
     virtual void window_event(Window& window, WindowEvent const& event) = 0;
+    // A new document replaced the page of the window's main frame.
+    virtual void page_committed(Window& window) = 0;
     // The menu bar's Quit item.
     virtual void quit_requested() = 0;
 

@@ -27,4 +27,14 @@ std::vector<Menu> standard_menu_bar(std::string const& product_name)
     };
 }
 
+std::optional<Shortcut> standard_shortcut(MenuCommand command)
+{
+    for (Menu const& menu : standard_menu_bar({}))
+        for (auto const& entry : menu.entries)
+            if (auto const* item = std::get_if<MenuItem>(&entry);
+                item && item->command == command && !item->shortcut.key.empty())
+                return item->shortcut;
+    return std::nullopt;
+}
+
 } // namespace pavo::runtime

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "runtime/image.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,9 +55,62 @@ struct Menu {
     std::vector<std::variant<MenuItem, MenuSeparator>> entries;
 };
 
+// The shortcut the standard menu bar gives the command, if any.
+std::optional<Shortcut> standard_shortcut(MenuCommand command);
+
 // The standard menu bar, in order: the application menu titled with the
 // product name (About, Quit), File, Edit, View, Window and an empty Help. The
 // macOS-only items (Services, Hide, Hide Others) have no counterpart elsewhere.
 std::vector<Menu> standard_menu_bar(std::string const& product_name);
+
+// Modifier keys of an accelerator, as bits.
+enum class ModifierKey : unsigned { Control = 1, Shift = 2, Alt = 4, Super = 8 };
+
+// A key combination that activates a page-built menu item.
+struct Accelerator {
+    unsigned modifiers = 0;
+    // The key as X11 and GDK name it: "k", "F5", "Page_Up", "plus".
+    std::string key;
+
+    bool operator==(Accelerator const&) const = default;
+};
+
+// One entry of a menu the page built, as the backend shows it. A command
+// entry is one of the shell's own actions (a predefined item), carried out
+// by the window as its own menu bar does.
+struct MenuEntryView {
+    enum class Kind { Submenu, Item, Check, Separator, Command };
+
+    Kind kind = Kind::Item;
+    // Handed back when the user activates the entry.
+    std::uint32_t key = 0;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    std::optional<Accelerator> accelerator;
+    std::optional<RgbaImage> icon;
+    MenuCommand command = MenuCommand::About;
+    // For the About command: what its dialog shows instead of the shell's
+    // own name and version, when the page gave them.
+    std::string about_name;
+    std::string about_version;
+    std::vector<MenuEntryView> children;
+};
+
+// A menu the page built. As a menu bar, each top-level submenu is one menu
+// of the bar; as a context menu, the entries are shown as they are.
+struct MenuView {
+    std::vector<MenuEntryView> entries;
+};
+
+// Called on the main thread with the key of the item the user activated. A
+// check item has already flipped its mark when this runs.
+using MenuActivated = std::function<void(std::uint32_t key)>;
+
+// A place in the web view, in CSS pixels from its top-left corner.
+struct ViewPoint {
+    double x = 0;
+    double y = 0;
+};
 
 } // namespace pavo::runtime

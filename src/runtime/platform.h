@@ -1,11 +1,13 @@
 #pragma once
 
 #include "runtime/desktop_notification.h"
+#include "runtime/image.h"
 #include "runtime/result.h"
 #include "runtime/user_folders.h"
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,11 @@ public:
     // Where the desktop keeps that kind of folder for this user, as it stands
     // now; an error that says so when it keeps none.
     virtual Result<std::filesystem::path> folder(Folder folder) const = 0;
+
+    // Decodes a PNG, JPEG or ICO file. The size in its header is checked
+    // against max_image_pixels before any pixel memory is taken; a truncated
+    // or malformed file is an error, never a partial image.
+    virtual Result<RgbaImage> decode_image(std::span<std::uint8_t const> bytes) const = 0;
 };
 
 } // namespace pavo::runtime

@@ -44,6 +44,10 @@ public:
 
     virtual void on_window_event(App&, Window&, WindowEvent const&) { }
 
+    // The window's main frame holds a new document (a load, a reload, a
+    // navigation); whatever the page before it made is no longer asked for.
+    virtual void on_page_committed(App&, Window&) { }
+
     // The event loop has ended; windows that still exist can be queried.
     virtual void on_exit(App&) { }
 };

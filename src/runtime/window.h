@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/geometry.h"
+#include "runtime/menu.h"
 #include "runtime/result.h"
 #include "runtime/window_event.h"
 
@@ -34,6 +35,12 @@ public:
     // Opens the web view's inspector, or closes it when it is open. A window
     // built without developer tools has none, and nothing happens.
     virtual Result<void> toggle_devtools() = 0;
+    // Puts the page's menu in place of the menu bar, or, for none, the shell's
+    // own menu bar again. Activated items are reported to `on_activated`.
+    virtual Result<void> set_menu(std::optional<MenuView> menu, MenuActivated on_activated) = 0;
+    // Shows the menu as a context menu at `at`, or at the pointer for none.
+    // Returns at once; an item the user then picks goes to `on_activated`.
+    virtual Result<void> popup_menu(MenuView menu, std::optional<ViewPoint> at, MenuActivated on_activated) = 0;
 
     virtual Result<bool> is_maximized() const = 0;
     virtual Result<bool> is_minimized() const = 0;

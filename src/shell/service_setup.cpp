@@ -2,7 +2,10 @@
 
 #include "runtime/services/core/app/app_service.h"
 #include "runtime/services/core/event/event_service.h"
+#include "runtime/services/core/image/image_service.h"
+#include "runtime/services/core/menu/menu_service.h"
 #include "runtime/services/core/path/path_service.h"
+#include "runtime/services/core/resources/resources_service.h"
 #include "runtime/services/core/webview/webview_service.h"
 #include "runtime/services/core/window/window_service.h"
 #include "runtime/services/notification/notification_service.h"
@@ -29,6 +32,11 @@ std::vector<std::unique_ptr<runtime::Service>> make_services()
     services.push_back(std::make_unique<runtime::path::PathService>());
     services.push_back(std::make_unique<runtime::webview::WebviewService>());
     services.push_back(std::make_unique<runtime::window::WindowService>());
+    // What a page makes (images, menus) lives in the resource table until
+    // the page goes. No tray service: this build shows no tray icon.
+    services.push_back(std::make_unique<runtime::resources::ResourcesService>());
+    services.push_back(std::make_unique<runtime::image::ImageService>());
+    services.push_back(std::make_unique<runtime::menu::MenuService>());
     return services;
 }
 

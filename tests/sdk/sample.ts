@@ -48,9 +48,68 @@ async function events(): Promise<void> {
   await pavo.event.emitTo({ kind: "Any" }, "saved");
 }
 
-function placeholders(): void {
-  const members: object[] = [pavo.image, pavo.menu, pavo.tray];
-  void members;
+async function images(): Promise<void> {
+  const { Image } = pavo.image;
+  const made: PavoDesktop.image.Image = await Image.new(new Uint8Array(4), 1, 1);
+  const decoded = await Image.fromBytes(new ArrayBuffer(8));
+  const read = await Image.fromPath("/usr/share/icons/a.png");
+  const pixels: Uint8Array = await made.rgba();
+  const { width, height } = await decoded.size();
+  const rid: number = read.rid;
+  const sent = pavo.image.transformImage(made);
+  const resource: PavoDesktop.Resource = new pavo.core.Resource(rid);
+  await resource.close();
+  void [pixels, width, height, sent];
+}
+
+async function menus(): Promise<void> {
+  const { Menu, Submenu, MenuItem, CheckMenuItem, IconMenuItem, PredefinedMenuItem } = pavo.menu;
+  const save = await MenuItem.new({ id: "save", text: "Save", accelerator: "CmdOrCtrl+S", action: (id) => id.length });
+  const wrap = await CheckMenuItem.new({ text: "Wrap", checked: true });
+  const star = await IconMenuItem.new({ text: "Star", icon: new Uint8Array([137, 80, 78, 71]) });
+  const about = await PredefinedMenuItem.new({ item: { About: { name: "Pavo", version: "1.0" } } });
+  const file = await Submenu.new({ text: "File", items: [save, wrap, { item: "Separator" }, { text: "Quit" }] });
+  const bar = await Menu.new({ items: [file], action: (id) => console.log(id) });
+  await file.append([star, about]);
+  await file.prepend(save);
+  await file.insert([wrap], 1);
+  await file.remove(star);
+  const removed: PavoDesktop.menu.AnyItem | null = await file.removeAt(0);
+  const items: PavoDesktop.menu.AnyItem[] = await bar.items();
+  const found = await bar.get("save");
+  const texts: string[] = [await save.text(), await about.text(), await file.text()];
+  await save.setText("Save All");
+  await about.setText("About");
+  await file.setText("Fichier");
+  const enabled: boolean = (await save.isEnabled()) && (await file.isEnabled());
+  await save.setEnabled(false);
+  await file.setEnabled(true);
+  const checked: boolean = await wrap.isChecked();
+  await wrap.setChecked(!checked);
+  await save.setAccelerator(null);
+  await wrap.setAccelerator("Alt+W");
+  await star.setAccelerator("F5");
+  await star.setIcon(await pavo.image.Image.fromPath("/tmp/star.png"));
+  await bar.popup({ x: 10, y: 20 }, "main");
+  await file.popup();
+  const previous: PavoDesktop.menu.Menu | null = await bar.setAsWindowMenu();
+  await (await Menu.default()).setAsAppMenu();
+  await file.setAsWindowsMenuForNSApp();
+  await file.setAsHelpMenuForNSApp();
+  const kind: PavoDesktop.menu.ItemKind = save.kind;
+  await bar.close();
+  void [removed, items, found, texts, enabled, previous, kind, save.id];
+}
+
+async function trays(): Promise<void> {
+  const { TrayIcon } = pavo.tray;
+  const never: Promise<never>[] = [TrayIcon.new({ tooltip: "Pavo" }), TrayIcon.getById("main"),
+    TrayIcon.removeById("main")];
+  const icon = new TrayIcon(1);
+  const refused: Promise<never>[] = [icon.setIcon(null), icon.setMenu(null), icon.setTooltip("a"), icon.setTitle("b"),
+    icon.setVisible(true), icon.setTempDirPath(null), icon.setIconAsTemplate(true),
+    icon.setIconWithAsTemplate(new Uint8Array(1), false), icon.setShowMenuOnLeftClick(false)];
+  void [never, refused, icon.id];
 }
 
 async function mocks(): Promise<void> {
@@ -189,4 +248,4 @@ async function services(): Promise<void> {
   void [permission, granted, refused, notOpened, stateRefused];
 }
 
-void [core(), app(), dpi(), events(), placeholders(), mocks(), path(), windows(), webviews(), services()];
+void [core(), app(), dpi(), events(), images(), menus(), trays(), mocks(), path(), windows(), webviews(), services()];

@@ -92,6 +92,24 @@ template<> std::expected<std::vector<std::string>, std::string> decode_argument(
     return items;
 }
 
+template<> std::expected<std::vector<std::uint8_t>, std::string> decode_argument(nlohmann::json const& value)
+{
+    if (value.is_binary())
+        return std::vector<std::uint8_t>(value.get_binary().begin(), value.get_binary().end());
+    if (!value.is_array())
+        return expected_but("an array of bytes", value);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(value.size());
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        auto const& item = value[at];
+        if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
+            return std::unexpected(
+                "expected an array of bytes, found " + describe_value(item) + " at index " + std::to_string(at));
+        bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
+    }
+    return bytes;
+}
+
 template<> std::expected<ChannelId, std::string> decode_argument(nlohmann::json const& value)
 {
     if (auto const channel = parse_channel(value))

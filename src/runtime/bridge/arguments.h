@@ -14,7 +14,8 @@ namespace pavo::runtime::bridge {
 // Reads one argument value as T; the error is the reason a page developer
 // reads after "invalid args `<key>` for command `<command>`: ". Defined for
 // std::string, bool, std::uint32_t, std::int64_t, double,
-// std::vector<std::string>, ChannelId and nlohmann::json (any value).
+// std::vector<std::string>, std::vector<std::uint8_t> (an array of byte
+// values, as the page sends a Uint8Array), ChannelId and nlohmann::json (any value).
 template<class T> std::expected<T, std::string> decode_argument(nlohmann::json const& value);
 
 template<> std::expected<std::string, std::string> decode_argument(nlohmann::json const& value);
@@ -23,6 +24,7 @@ template<> std::expected<std::uint32_t, std::string> decode_argument(nlohmann::j
 template<> std::expected<std::int64_t, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<double, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<std::vector<std::string>, std::string> decode_argument(nlohmann::json const& value);
+template<> std::expected<std::vector<std::uint8_t>, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<ChannelId, std::string> decode_argument(nlohmann::json const& value);
 template<> std::expected<nlohmann::json, std::string> decode_argument(nlohmann::json const& value);
 

@@ -2,6 +2,7 @@
 
 #include "runtime/gtk/file_manager.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/image_decoder.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -115,6 +116,11 @@ Result<std::filesystem::path> GtkPlatform::folder(Folder folder) const
 Result<void> GtkPlatform::show_notification(DesktopNotification notification, NotificationActivated on_activated)
 {
     return m_notifications.show(std::move(notification), std::move(on_activated));
+}
+
+Result<RgbaImage> GtkPlatform::decode_image(std::span<std::uint8_t const> bytes) const
+{
+    return gtk::decode_image(bytes);
 }
 
 } // namespace pavo::runtime::gtk

@@ -16,6 +16,7 @@ public:
     std::optional<std::filesystem::path> app_config_dir(std::string_view identifier) const override;
     Result<void> show_notification(DesktopNotification notification, NotificationActivated on_activated) override;
     Result<std::filesystem::path> folder(Folder folder) const override;
+    Result<RgbaImage> decode_image(std::span<std::uint8_t const> bytes) const override;
 
 private:
     DesktopNotifications m_notifications;

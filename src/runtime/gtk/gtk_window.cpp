@@ -4,10 +4,12 @@
 #include "runtime/gtk/desktop_theme.h"
 #include "runtime/gtk/file_drag.h"
 #include "runtime/gtk/menu_bar.h"
+#include "runtime/gtk/page_menu.h"
 #include "runtime/gtk/web_view.h"
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace pavo::runtime::gtk {
 namespace {
@@ -84,17 +86,12 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
         gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
 
-    GtkAccelGroup* accelerators = gtk_accel_group_new();
-    gtk_window_add_accel_group(window, accelerators);
     auto* raw = self.get();
-    GtkWidget* menu_bar
-        = build_menu_bar(self->m_menus, accelerators, [raw](MenuCommand command) { raw->run_menu_command(command); });
-    g_object_unref(accelerators);
-
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
+    self->m_column = column;
     gtk_box_pack_start(GTK_BOX(column), self->m_view->widget(), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
+    self->install_menu_bar(std::nullopt, {});
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), raw);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw);
@@ -110,6 +107,7 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     // nor the web view took come here, so an editing key the page handled
     // itself never reaches its menu item.
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unhandled), raw);
+    g_signal_connect(self->m_view->widget(), "load-changed", G_CALLBACK(on_load_changed), raw);
 
     self->m_view->load(spec.address);
     gtk_widget_show_all(column);
@@ -120,10 +118,13 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
 GtkShellWindow::~GtkShellWindow()
 {
     cancel_geometry_report();
+    drop_popup();
     if (!m_window)
         return;
     // The native window must not report to an object that is going away.
     g_signal_handlers_disconnect_by_data(m_window, this);
+    if (GtkWidget* view = m_view->widget())
+        g_signal_handlers_disconnect_by_data(view, this);
     m_view->end_content_process();
     gtk_widget_destroy(GTK_WIDGET(m_window));
 }
@@ -138,6 +139,17 @@ template<class F> auto GtkShellWindow::with_window(F&& body) const -> Result<dec
     } else {
         return body(m_window);
     }
+}
+
+void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    guarded([&] {
+        auto* self = static_cast<GtkShellWindow*>(data);
+        if (self->m_window)
+            self->m_sink.page_committed(*self);
+    });
 }
 
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data)
@@ -297,6 +309,85 @@ gboolean GtkShellWindow::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpoint
         self->run_menu_command(*command);
         return TRUE;
     });
+}
+
+void GtkShellWindow::install_menu_bar(std::optional<MenuView> const& menu, MenuActivated on_activated)
+{
+    if (m_menu_bar)
+        gtk_widget_destroy(m_menu_bar);
+    if (m_bar_accelerators) {
+        gtk_window_remove_accel_group(m_window, m_bar_accelerators);
+        m_bar_accelerators = nullptr;
+    }
+    GtkAccelGroup* accelerators = gtk_accel_group_new();
+    gtk_window_add_accel_group(m_window, accelerators);
+    // The window holds the group now; it goes when it is removed.
+    g_object_unref(accelerators);
+    m_bar_accelerators = accelerators;
+    if (menu)
+        m_menu_bar = build_page_menu_bar(*menu, accelerators,
+            { std::move(on_activated), [this](MenuEntryView const& entry) { run_page_command(entry); } });
+    else
+        m_menu_bar = build_menu_bar(m_menus, accelerators, [this](MenuCommand command) { run_menu_command(command); });
+    gtk_box_pack_start(GTK_BOX(m_column), m_menu_bar, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(m_column), m_menu_bar, 0);
+    gtk_widget_show_all(m_menu_bar);
+}
+
+Result<void> GtkShellWindow::set_menu(std::optional<MenuView> menu, MenuActivated on_activated)
+{
+    return with_window([&](GtkWindow*) { install_menu_bar(menu, std::move(on_activated)); });
+}
+
+Result<void> GtkShellWindow::popup_menu(MenuView menu, std::optional<ViewPoint> at, MenuActivated on_activated)
+{
+    if (!m_window)
+        return fail(window_gone);
+    GtkWidget* view = m_view->widget();
+    GdkWindow* surface = view ? gtk_widget_get_window(view) : nullptr;
+    if (!surface)
+        return fail("the web view is not shown");
+    GdkRectangle place { 0, 0, 1, 1 };
+    if (at) {
+        place.x = static_cast<int>(std::lround(at->x));
+        place.y = static_cast<int>(std::lround(at->y));
+    } else {
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer)
+            return fail("there is no pointer to show the menu at");
+        gdk_window_get_device_position(surface, pointer, &place.x, &place.y, nullptr);
+    }
+    drop_popup();
+    m_popup = build_page_popup(menu, m_bar_accelerators,
+        { std::move(on_activated), [this](MenuEntryView const& entry) { run_page_command(entry); } });
+    g_object_add_weak_pointer(G_OBJECT(m_popup), reinterpret_cast<gpointer*>(&m_popup));
+    gtk_menu_attach_to_widget(GTK_MENU(m_popup), view, nullptr);
+    gtk_widget_show_all(m_popup);
+    gtk_menu_popup_at_rect(GTK_MENU(m_popup), surface, &place, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    return {};
+}
+
+void GtkShellWindow::drop_popup()
+{
+    if (!m_popup)
+        return;
+    GtkWidget* popup = std::exchange(m_popup, nullptr);
+    g_object_remove_weak_pointer(G_OBJECT(popup), reinterpret_cast<gpointer*>(&m_popup));
+    gtk_widget_destroy(popup);
+}
+
+void GtkShellWindow::run_page_command(MenuEntryView const& entry)
+{
+    if (!m_window)
+        return;
+    if (entry.command != MenuCommand::About || (entry.about_name.empty() && entry.about_version.empty())) {
+        run_menu_command(entry.command);
+        return;
+    }
+    std::string const& name = entry.about_name.empty() ? m_identity.name : entry.about_name;
+    gtk_show_about_dialog(m_window, "program-name", name.c_str(), "version", entry.about_version.c_str(), "title",
+        ("About " + name).c_str(), nullptr);
 }
 
 void GtkShellWindow::run_menu_command(MenuCommand command)

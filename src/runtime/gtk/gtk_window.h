@@ -41,6 +41,8 @@ public:
     Result<void> set_outer_position(PhysicalPosition position) override;
     Result<void> set_inner_size(PhysicalSize size) override;
     Result<void> toggle_devtools() override;
+    Result<void> set_menu(std::optional<MenuView> menu, MenuActivated on_activated) override;
+    Result<void> popup_menu(MenuView menu, std::optional<ViewPoint> at, MenuActivated on_activated) override;
 
     Result<bool> is_maximized() const override;
     Result<bool> is_minimized() const override;
@@ -79,6 +81,7 @@ private:
     template<class F> auto with_window(F&& body) const -> Result<decltype(body(std::declval<GtkWindow*>()))>;
 
     static gboolean on_key_unhandled(GtkWidget*, GdkEventKey*, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
@@ -96,6 +99,12 @@ private:
     static gboolean on_geometry_idle(gpointer self);
     static gboolean on_geometry_timer(gpointer self);
     void run_menu_command(MenuCommand command);
+    // A predefined item of a page menu: the shell's action, or an About
+    // dialog with the name and version the page gave.
+    void run_page_command(MenuEntryView const& entry);
+    // Puts the page's menu, or the shell's own for none, above the web view.
+    void drop_popup();
+    void install_menu_bar(std::optional<MenuView> const& menu, MenuActivated on_activated);
     GdkWindowState native_state() const;
     int scale() const;
 
@@ -105,6 +114,13 @@ private:
     std::vector<Menu> m_menus;
     GtkWindow* m_window = nullptr; // null once the native window is destroyed
     std::unique_ptr<WebView> m_view;
+    GtkWidget* m_column = nullptr;
+    GtkWidget* m_menu_bar = nullptr;
+    // The menu bar's shortcuts; replaced with the bar.
+    GtkAccelGroup* m_bar_accelerators = nullptr;
+    // The last context menu, kept until the next one replaces it; null once
+    // GTK has destroyed it.
+    GtkWidget* m_popup = nullptr;
     std::unique_ptr<DesktopTheme> m_theme;
     std::unique_ptr<FileDrag> m_file_drag;
     int m_reported_scale = 1;

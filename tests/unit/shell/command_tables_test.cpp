@@ -80,7 +80,7 @@ namespace {
             names.push_back(service->name());
         EXPECT_EQ(names,
             (std::vector<std::string_view> { "single-instance", "window-state", "opener", "notification", "app",
-                "event", "path", "webview", "window" }));
+                "event", "path", "webview", "window", "resources", "image", "menu" }));
     }
 
 } // namespace

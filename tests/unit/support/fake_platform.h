@@ -68,6 +68,16 @@ public:
         return found->second;
     }
 
+    // What decode_image answers, whatever the bytes; the bytes it was given.
+    runtime::Result<runtime::RgbaImage> decoded = runtime::RgbaImage { 1, 1, { 0, 0, 0, 255 } };
+    mutable std::vector<std::vector<std::uint8_t>> decoding;
+
+    runtime::Result<runtime::RgbaImage> decode_image(std::span<std::uint8_t const> bytes) const override
+    {
+        decoding.emplace_back(bytes.begin(), bytes.end());
+        return decoded;
+    }
+
     runtime::Result<void> show_notification(
         runtime::DesktopNotification notification, runtime::NotificationActivated on_activated) override
     {

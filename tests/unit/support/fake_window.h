@@ -55,6 +55,14 @@ public:
     // What was run in the page, in order.
     std::vector<std::string> scripts;
 
+    // The page's menu bar (none: the shell's own) and the last popup, with
+    // what activating one of their items reports to.
+    std::optional<runtime::MenuView> menu_bar;
+    runtime::MenuActivated menu_bar_activated;
+    std::optional<runtime::MenuView> popup;
+    std::optional<runtime::ViewPoint> popup_at;
+    runtime::MenuActivated popup_activated;
+
     std::function<void(runtime::PhysicalPosition)> on_set_position;
     std::function<void(runtime::PhysicalSize)> on_set_size;
 
@@ -66,6 +74,26 @@ public:
     runtime::Result<void> maximize() override { return request("maximize"); }
     runtime::Result<void> unmaximize() override { return request("unmaximize"); }
     runtime::Result<void> toggle_devtools() override { return request("toggle_devtools"); }
+    runtime::Result<void> set_menu(std::optional<runtime::MenuView> menu, runtime::MenuActivated activated) override
+    {
+        auto r = request(menu ? "set_menu" : "set_menu(shell)");
+        if (r) {
+            menu_bar = std::move(menu);
+            menu_bar_activated = std::move(activated);
+        }
+        return r;
+    }
+    runtime::Result<void> popup_menu(
+        runtime::MenuView menu, std::optional<runtime::ViewPoint> at, runtime::MenuActivated activated) override
+    {
+        auto r = request("popup_menu");
+        if (r) {
+            popup = std::move(menu);
+            popup_at = at;
+            popup_activated = std::move(activated);
+        }
+        return r;
+    }
     runtime::Result<void> set_decorations(runtime::Decorations d) override
     {
         return request(d == runtime::Decorations::Shown ? "decorations(shown)" : "decorations(hidden)");

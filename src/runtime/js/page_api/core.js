@@ -60,6 +60,25 @@ member("core", function (pavo) {
     }
   }
 
+  // An object the page made through a service (an image, a menu item), which
+  // the shell keeps in this page's resource table under its number until the
+  // page closes it or goes away.
+  class Resource {
+    #rid;
+
+    constructor(rid) {
+      this.#rid = rid;
+    }
+
+    get rid() {
+      return this.#rid;
+    }
+
+    close() {
+      return pavo.invoke(command("resources", "close"), { rid: this.#rid });
+    }
+  }
+
   return Object.freeze({
     invoke: function (cmd, payload, options) {
       return pavo.invoke(cmd, payload, options);
@@ -74,6 +93,7 @@ member("core", function (pavo) {
       return window.isPavo === true;
     },
     Channel: Channel,
+    Resource: Resource,
     SERIALIZE_TO_IPC_FN: SERIALIZE_KEY
   });
 });

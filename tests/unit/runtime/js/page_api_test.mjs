@@ -45,6 +45,8 @@ const answers = {
   'plugin:webview|webview_position': { x: 0, y: 24 },
   'plugin:webview|webview_size': size,
   'plugin:webview|get_all_webviews': [{ label: 'main', windowLabel: 'main' }],
+  'plugin:menu|new': [7, 'made'],
+  'plugin:menu|items': [[8, 'wrap', 'Check'], [9, 'more', 'Submenu']],
 };
 
 // A page in the shell: the bridge's global records each call.
@@ -186,6 +188,45 @@ test('path: the functions send their arguments by name, one function per folder'
   }
   assert.deepEqual(calls.map((call) => call.payload.directory), folders);
   assert.ok(calls.every((call) => call.cmd === 'plugin:path|resolve_directory' && !('path' in call.payload)));
+});
+
+test('menus: items made from options first, then sent as [rid, kind]; answers become the classes', async () => {
+  const { calls, api } = shellPage();
+  const { Menu, MenuItem, CheckMenuItem, Submenu } = api.menu;
+  const save = await MenuItem.new({ id: 'save', text: 'Save', accelerator: 'CmdOrCtrl+S', action: () => {} });
+  const bar = await Menu.new({ items: [save, { item: 'Separator' }] });
+  await bar.popup({ x: 1, y: 2, extra: true });
+  await bar.setAsWindowMenu({ label: 'main' });
+  const items = await bar.items();
+  assert.deepEqual(plain(calls), [
+    { cmd: 'plugin:menu|new',
+      payload: { kind: 'MenuItem', options: { id: 'save', text: 'Save', accelerator: 'CmdOrCtrl+S' },
+        handler: '__CHANNEL__:1' } },
+    { cmd: 'plugin:menu|new', payload: { kind: 'Menu', options: {}, handler: '__CHANNEL__:1' } },
+    { cmd: 'plugin:menu|new', payload: { kind: 'Predefined', options: { item: 'Separator' }, handler: '__CHANNEL__:1' } },
+    { cmd: 'plugin:menu|append', payload: { rid: 7, items: [[7, 'MenuItem'], [7, 'Predefined']] } },
+    { cmd: 'plugin:menu|popup', payload: { rid: 7, kind: 'Menu', window: null, at: { x: 1, y: 2 } } },
+    { cmd: 'plugin:menu|set_as_window_menu', payload: { rid: 7, window: 'main' } },
+    { cmd: 'plugin:menu|items', payload: { rid: 7 } },
+  ]);
+  assert.equal(save.id, 'made');
+  assert.ok(items[0] instanceof CheckMenuItem && items[0].rid === 8 && items[0].id === 'wrap');
+  assert.ok(items[1] instanceof Submenu);
+  assert.ok(items[0] instanceof api.core.Resource);
+});
+
+test('images and tray icons send rids and bytes, and a closed resource is closed by rid', async () => {
+  const { calls, api } = shellPage();
+  const image = new api.image.Image(3);
+  assert.equal(api.image.transformImage(image), 3);
+  assert.deepEqual(plain(api.image.transformImage(new Uint8Array([137, 80]).buffer)), [137, 80]);
+  assert.equal(api.image.transformImage(null), null);
+  await new api.tray.TrayIcon(4, 'tray').setIcon(image);
+  await image.close();
+  assert.deepEqual(plain(calls), [
+    { cmd: 'plugin:tray|set_icon', payload: { rid: 4, icon: 3 } },
+    { cmd: 'plugin:resources|close', payload: { rid: 3 } },
+  ]);
 });
 
 test('dpi: conversions by a scale factor, whole physical pixels, clear errors', () => {

@@ -1,0 +1,73 @@
+#include "runtime/services/core/resources/resources_service.h"
+#include "support/run_command.h"
+
+#include <gtest/gtest.h>
+
+namespace pavo::runtime::resources {
+namespace {
+
+    struct Thing final : Resource {
+        std::string_view kind() const override { return "a thing"; }
+    };
+    struct Other final : Resource {
+        std::string_view kind() const override { return "another thing"; }
+    };
+
+    std::string gone(Rid rid)
+    {
+        return "resource " + std::to_string(rid) + " does not exist: it was closed, or the page that made it has gone";
+    }
+
+    TEST(ResourceTable, NumbersNameOneObjectAndAreNeverGivenAgain)
+    {
+        ResourceTable table;
+        auto thing = std::make_shared<Thing>();
+        Rid const first = table.add(thing);
+        Rid const second = table.add(std::make_shared<Other>());
+        EXPECT_NE(first, second);
+        EXPECT_EQ(table.get(first)->get(), thing.get());
+        EXPECT_EQ(table.find(thing.get()), first);
+
+        auto wrong = table.get_as<Thing>(second, "a thing");
+        ASSERT_FALSE(wrong);
+        EXPECT_EQ(wrong.error().message, "resource " + std::to_string(second) + " is another thing, not a thing");
+
+        ASSERT_TRUE(table.close(first));
+        EXPECT_EQ(table.get(first).error().message, gone(first));
+        EXPECT_EQ(table.close(first).error().message, gone(first));
+        EXPECT_EQ(table.find(thing.get()), std::nullopt);
+
+        // After a clear the old numbers stay dead, even as new objects arrive.
+        table.clear();
+        Rid const third = table.add(std::make_shared<Thing>());
+        EXPECT_GT(third, second);
+        EXPECT_EQ(table.get(second).error().message, gone(second));
+        EXPECT_EQ(table.get(0).error().message, gone(0));
+    }
+
+    TEST(ResourcesService, APageThatGoesTakesItsResourcesAlong)
+    {
+        test::FakeApp app;
+        auto& main = app.add_window("main");
+        auto& other = app.add_window("other");
+        auto& service = app.add_service(std::make_unique<ResourcesService>());
+        Rid const mine = service.table("main").add(std::make_shared<Thing>());
+        Rid const theirs = service.table("other").add(std::make_shared<Thing>());
+
+        service.on_page_committed(app, main);
+        EXPECT_FALSE(service.table("main").get(mine));
+        EXPECT_TRUE(service.table("other").get(theirs));
+        (void)other;
+
+        Rid const next = service.table("main").add(std::make_shared<Thing>());
+        EXPECT_TRUE(test::run_command(service, app, "close", { { "rid", next } }));
+        auto twice = test::run_command(service, app, "close", { { "rid", next } });
+        ASSERT_FALSE(twice);
+        EXPECT_EQ(twice.error().message, gone(next));
+        // Another view's number means nothing to this one.
+        EXPECT_FALSE(test::run_command(service, app, "close", { { "rid", theirs } }));
+        EXPECT_TRUE(service.table("other").get(theirs));
+    }
+
+} // namespace
+} // namespace pavo::runtime::resources

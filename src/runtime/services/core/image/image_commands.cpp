@@ -115,10 +115,10 @@ Result<std::shared_ptr<ImageResource>> image_argument(bridge::Call const& call, 
     auto rid = call.required<std::uint32_t>(key);
     if (!rid)
         return std::unexpected(rid.error());
-    auto table = resources::table_of(call);
-    if (!table)
-        return std::unexpected(table.error());
-    return (*table)->get_as<ImageResource>(*rid, "an image");
+    auto resource_table = resources::table_of(call);
+    if (!resource_table)
+        return std::unexpected(resource_table.error());
+    return (*resource_table)->get_as<ImageResource>(*rid, "an image");
 }
 
 Result<std::shared_ptr<ImageResource>> image_argument_value(bridge::Call const& call, nlohmann::json const& value)
@@ -126,10 +126,10 @@ Result<std::shared_ptr<ImageResource>> image_argument_value(bridge::Call const& 
     auto rid = bridge::decode_argument<std::uint32_t>(value);
     if (!rid)
         return fail("an image rid must be " + rid.error().substr(std::string_view("expected ").size()));
-    auto table = resources::table_of(call);
-    if (!table)
-        return std::unexpected(table.error());
-    return (*table)->get_as<ImageResource>(*rid, "an image");
+    auto resource_table = resources::table_of(call);
+    if (!resource_table)
+        return std::unexpected(resource_table.error());
+    return (*resource_table)->get_as<ImageResource>(*rid, "an image");
 }
 
 } // namespace pavo::runtime::image

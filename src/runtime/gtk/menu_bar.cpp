@@ -5,6 +5,20 @@
 #include <string>
 
 namespace pavo::runtime::gtk {
+
+GdkModifierType gdk_modifiers(ShortcutModifiers modifiers)
+{
+    switch (modifiers) {
+    case ShortcutModifiers::None:
+        return GdkModifierType(0);
+    case ShortcutModifiers::Primary:
+        return GDK_CONTROL_MASK;
+    case ShortcutModifiers::PrimaryShift:
+        return GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    }
+    return GdkModifierType(0);
+}
+
 namespace {
 
     struct MenuContext {
@@ -18,19 +32,6 @@ namespace {
             auto command = MenuCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "pavo-command")));
             context->on_command(command);
         });
-    }
-
-    GdkModifierType gdk_modifiers(ShortcutModifiers modifiers)
-    {
-        switch (modifiers) {
-        case ShortcutModifiers::None:
-            return GdkModifierType(0);
-        case ShortcutModifiers::Primary:
-            return GDK_CONTROL_MASK;
-        case ShortcutModifiers::PrimaryShift:
-            return GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-        }
-        return GdkModifierType(0);
     }
 
     guint key_value(Shortcut const& shortcut)

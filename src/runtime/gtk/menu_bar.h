@@ -18,6 +18,9 @@ GtkWidget* build_menu_bar(
     std::vector<Menu> const& menus, GtkAccelGroup* accelerators, std::function<void(MenuCommand)> on_command);
 
 // The page-first item whose shortcut the key event is, if any.
+// The GDK modifier mask of a shortcut of the shell's own menus.
+GdkModifierType gdk_modifiers(ShortcutModifiers modifiers);
+
 std::optional<MenuCommand> page_first_command(std::vector<Menu> const& menus, GdkEventKey const& event);
 
 } // namespace pavo::runtime::gtk

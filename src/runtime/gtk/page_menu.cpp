@@ -2,6 +2,7 @@
 
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/menu_bar.h"
 
 #include <algorithm>
 #include <memory>
@@ -53,19 +54,6 @@ namespace {
         if (modifiers & static_cast<unsigned>(ModifierKey::Super))
             mask |= GDK_SUPER_MASK;
         return GdkModifierType(mask);
-    }
-
-    GdkModifierType gdk_modifiers(ShortcutModifiers modifiers)
-    {
-        switch (modifiers) {
-        case ShortcutModifiers::None:
-            return GdkModifierType(0);
-        case ShortcutModifiers::Primary:
-            return GDK_CONTROL_MASK;
-        case ShortcutModifiers::PrimaryShift:
-            return GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-        }
-        return GdkModifierType(0);
     }
 
     GtkWidget* icon_widget(RgbaImage const& image)
@@ -135,7 +123,7 @@ namespace {
             // only shown beside their items.
             if (auto shortcut = standard_shortcut(entry.command)) {
                 guint const key = gdk_keyval_from_name(std::string(shortcut->key).c_str());
-                auto const modifiers = gdk_modifiers(shortcut->modifiers);
+                auto const modifiers = gtk::gdk_modifiers(shortcut->modifiers);
                 if (shortcut->routing == KeyRouting::MenuFirst)
                     gtk_widget_add_accelerator(item, "activate", accelerators, key, modifiers, GTK_ACCEL_VISIBLE);
                 else if (auto* label = accel_label_of(item))

@@ -136,6 +136,26 @@
     pavo.event.listen("pavo://theme-changed", function (e) { facts.theme = e.payload; paint(); });
   }
 
+  // The page's own context menu on the card's area, built once; the item the
+  // user picks comes back to the menu's action.
+  function offer_context_menu(card) {
+    var m = pavo.menu;
+    var choices = [["reply", "Reply"], ["forward", "Forward"], ["archive", "Archive"]];
+    var names = {};
+    var made = Promise.all(choices.map(function (choice) {
+      names[choice[0]] = choice[1];
+      return m.MenuItem.new({ id: choice[0], text: choice[1] });
+    })).then(function (items) {
+      return m.Menu.new({ items: items, action: function (id) { show(card, "Picked “" + names[id] + "”.", "ok"); } });
+    });
+    made.catch(function (error) { show(card, String(error), "error"); });
+    card.querySelector("[data-menu-area]").addEventListener("contextmenu", function (event) {
+      event.preventDefault();
+      made.then(function (menu) { return menu.popup({ x: event.clientX, y: event.clientY }); })
+        .catch(function (error) { show(card, String(error), "error"); });
+    });
+  }
+
   function listen_for_pings(card) {
     var heard = card.querySelector("output[data-heard]");
     pavo.event.listen("demo-ping", function (e) {
@@ -186,6 +206,8 @@
         watch_window(card);
       } else if (kind === "events") {
         listen_for_pings(card);
+      } else if (kind === "menu") {
+        offer_context_menu(card);
       }
     });
   }

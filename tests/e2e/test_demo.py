@@ -34,6 +34,10 @@ DRIVER = """<script src="/harness.js"></script>
     button.id = button.closest("[data-card]").dataset.card + "-" + button.dataset.action;
     button.setAttribute("data-click", "");
   });
+  document.querySelectorAll("[data-menu-area]").forEach(function (area) {
+    area.id = "menu-area";
+    area.setAttribute("data-click", "");
+  });
   async function press(name, actions, mode) {
     var card = document.querySelector("[data-card=" + name + "]");
     var answers = [];
@@ -152,6 +156,19 @@ class ServiceCards(DemoCase):
         self.assertEqual(reveal["answers"], [{"text": "Shown in the file manager: " + saved, "state": "ok"}])
         self.assertEqual(manager.wait_for(1)[0]["uris"], ["file://" + os.path.realpath(saved)])
 
+    def test_the_context_menu_card_shows_the_item_picked(self):
+        window, _, _ = self.run_plan([])
+        self.add_plan([["menu", ["pick"], "watch"]])
+        self.click_element(window, self.server.wait_for_report(kind="watching", what="the driver to watch"),
+                           "menu-area", button=x11.SECONDARY)
+        menu = x11.wait_for_menus(self.env, window)[0]
+        _, _, width, _ = x11.geometry(self.env, menu)
+        # The first item, "Reply", clicked where it shows.
+        x11.click(self.env, menu, width // 2, 14)
+        picked = self.server.wait_for_report(lambda r: r["card"] == "menu", kind="card",
+                                             what="the menu card's answer")
+        self.assertEqual(picked["answers"], [{"text": "Picked “Reply”.", "state": "ok"}])
+
     def test_the_window_card_follows_the_window(self):
         window, _, _ = self.run_plan([])
         first = self.server.wait_for_report(lambda r: "theme:" in r["text"] and "…" not in r["text"],
@@ -188,7 +205,8 @@ class OtherOrigins(DemoCase):
         cards = self.server.wait_for_report(lambda r: r["frame"] == "frame", kind="cards",
                                             what="the framed demo's cards")["cards"]
         absent = "Open this page in the Pavo desktop shell: window.__PAVO__ is not here."
-        self.assertEqual({c["card"] for c in cards}, {"notification", "opener", "window", "events", "app", "download"})
+        self.assertEqual({c["card"] for c in cards}, {"notification", "opener", "window", "events", "menu", "app",
+                                                      "download"})
         for card in cards:
             self.assertEqual((card["card"], card["shown"], card["disabled"]),
                              (card["card"], {"text": absent, "state": "absent"}, True))

@@ -101,20 +101,6 @@ def xdotool(env, *args):
     subprocess.run(["xdotool", *args], env=env, capture_output=True, timeout=60)
 
 
-def popup_windows(env, main):
-    """Visible top-level windows of the shell other than its main window: the
-    open menus. GTK gives them the program's window class."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "pavo"], env=env,
-                            capture_output=True, text=True, timeout=60)
-    return [int(w) for w in result.stdout.split() if int(w) != main]
-
-
-def wait_for_popup(env, main, count=1):
-    windows = wait_until(lambda: (lambda found: found if len(found) >= count else None)(popup_windows(env, main)),
-                         timeout=30, what=f"{count} open menu window(s)")
-    return windows
-
-
 class PageMenus(ShellTestCase):
     def menu_bar_height(self, window, load):
         _, _, _, client_height = x11.geometry(self.env, window)
@@ -123,7 +109,7 @@ class PageMenus(ShellTestCase):
     def open_first_menu(self, window, load):
         """Clicks the first title of the menu bar and waits for its menu to open."""
         x11.click(self.env, window, 15, self.menu_bar_height(window, load) / 2)
-        return wait_for_popup(self.env, window)
+        return x11.wait_for_menus(self.env, window)
 
     def test_a_page_menu_bar_reports_the_items_the_user_picks(self):
         self.server.add_page("/", MENU_BAR_PAGE)
@@ -146,7 +132,7 @@ class PageMenus(ShellTestCase):
                 if "Right" in keys:
                     xdotool(self.env, "key", *keys[:-2])
                     xdotool(self.env, "key", "Right")
-                    wait_for_popup(self.env, window, count=2)
+                    x11.wait_for_menus(self.env, window, count=2)
                     xdotool(self.env, "key", "Return")
                 else:
                     xdotool(self.env, "key", *keys)
@@ -156,7 +142,7 @@ class PageMenus(ShellTestCase):
                         kind="activated", after=after, what=f"{handler} to hear {item}")
                     if handler == "wrap":
                         self.assertTrue(heard["checked"], "the click put the check mark on")
-                wait_until(lambda: not popup_windows(self.env, window), timeout=30, what="the menu to close")
+                wait_until(lambda: not x11.open_menus(self.env, window), timeout=30, what="the menu to close")
 
         # The accelerator reaches its item without the menu.
         after = self.server.report_count()
@@ -184,7 +170,7 @@ class PageMenus(ShellTestCase):
         shell, window = self.launch()
         load = self.wait_for_load()
         self.server.wait_for_report(kind="popped", what="the context menu")
-        popup = wait_for_popup(self.env, window)[0]
+        popup = x11.wait_for_menus(self.env, window)[0]
         wx, wy, _, _ = x11.geometry(self.env, window)
         px, py, pwidth, pheight = x11.geometry(self.env, popup)
         offset = self.menu_bar_height(window, load)

@@ -30,13 +30,28 @@ def geometry(env, window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def open_menus(env, main):
+    """Visible top-level windows of the shell other than its main window: the
+    open menus. GTK gives them the program's window class."""
+    _, out = _run(env, "xdotool", "search", "--onlyvisible", "--class", "pavo")
+    return [int(w) for w in out.split() if int(w) != main]
+
+
+def wait_for_menus(env, main, count=1):
+    return wait_until(lambda: (lambda found: found if len(found) >= count else None)(open_menus(env, main)),
+                      timeout=30, what=f"{count} open menu window(s)")
+
+
 def title(env, window):
     return _run(env, "xdotool", "getwindowname", str(window))[1].rstrip("\n")
 
 
-def click(env, window, x, y):
-    """A real primary-button click at (x, y) inside the window's client area."""
-    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
+PRIMARY, SECONDARY = 1, 3  # X pointer button numbers
+
+
+def click(env, window, x, y, button=PRIMARY):
+    """A real click at (x, y) inside the window's client area."""
+    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", str(button))
 
 
 def click_holding(env, window, x, y, modifier):

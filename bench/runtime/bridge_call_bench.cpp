@@ -66,7 +66,12 @@ std::string const& mebibyte_as_json_array()
     return text;
 }
 
-void protocol_call(benchmark::State& state, std::string_view command_path, std::string_view body, std::string_view type)
+// Whether the reply is formatted as the path sends it, or dropped: without it,
+// what is left is decoding, the checks and routing (and the command itself).
+enum class ReplyFormat { Http, None };
+
+void protocol_call(benchmark::State& state, std::string_view command_path, std::string_view body, std::string_view type,
+    ReplyFormat format = ReplyFormat::Http)
 {
     auto& [app, dispatcher] = shell();
     HeaderView const headers[] = {
@@ -87,8 +92,12 @@ void protocol_call(benchmark::State& state, std::string_view command_path, std::
             state.SkipWithError("the key did not match");
         auto request = decode_protocol_body(std::move(protocol), bytes, caller);
         dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
-            auto reply = http_reply(response);
-            benchmark::DoNotOptimize(reply);
+            if (format == ReplyFormat::Http) {
+                auto reply = http_reply(response);
+                benchmark::DoNotOptimize(reply);
+            } else {
+                benchmark::DoNotOptimize(response);
+            }
             ++replied;
         }));
     }
@@ -96,6 +105,8 @@ void protocol_call(benchmark::State& state, std::string_view command_path, std::
         state.SkipWithError("a call got no reply");
 }
 BENCHMARK_CAPTURE(protocol_call, granted, "/plugin%3Aapp%7Cname", "{}", "application/json");
+BENCHMARK_CAPTURE(
+    protocol_call, grantedWithoutReply, "/plugin%3Aapp%7Cname", "{}", "application/json", ReplyFormat::None);
 BENCHMARK_CAPTURE(
     protocol_call, refusedByTheTable, "/plugin%3Awindow%7Cset_title", R"({"value":"x"})", "application/json");
 BENCHMARK_CAPTURE(

@@ -31,6 +31,7 @@ namespace {
     std::expected<OwnValues, HttpFailure> sort_headers(std::span<HeaderView const> headers)
     {
         OwnValues sorted;
+        sorted.others.reserve(headers.size());
         for (auto const& [name, value] : headers) {
             auto const own
                 = std::ranges::find_if(own_headers, [&](auto candidate) { return same_header_name(name, candidate); });

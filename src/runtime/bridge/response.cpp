@@ -12,6 +12,14 @@ namespace {
         reply.headers.emplace_back("Access-Control-Expose-Headers", std::string(header::response));
     }
 
+    // No reply has more than five headers: one allocation holds them all.
+    HttpReply new_reply(int status, HttpBody body)
+    {
+        HttpReply reply { status, {}, std::move(body) };
+        reply.headers.reserve(5);
+        return reply;
+    }
+
     // The bridge object is a non-writable global: a page cannot put another
     // function in the place these scripts call.
     constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
@@ -47,7 +55,7 @@ HttpReply http_reply(Response const& response)
 
 HttpReply http_reply(Response&& response)
 {
-    HttpReply reply { 200, {}, {} };
+    HttpReply reply = new_reply(200, {});
     reply.headers.emplace_back(header::response, response.outcome == Outcome::Ok ? "ok" : "error");
     add_cross_origin(reply);
     if (auto* bytes = std::get_if<Bytes>(&response.value)) {
@@ -68,7 +76,7 @@ HttpReply http_reply(Response&& response)
 
 HttpReply http_reply(int status, std::string_view text)
 {
-    HttpReply reply { status, {}, std::string(text) };
+    HttpReply reply = new_reply(status, std::string(text));
     reply.headers.emplace_back(header::response, "error");
     add_cross_origin(reply);
     reply.headers.emplace_back(header::content_type, "text/plain");
@@ -77,7 +85,7 @@ HttpReply http_reply(int status, std::string_view text)
 
 HttpReply preflight_reply()
 {
-    HttpReply reply { 200, {}, {} };
+    HttpReply reply = new_reply(200, {});
     add_cross_origin(reply);
     reply.headers.emplace_back("Access-Control-Allow-Methods", "POST, OPTIONS");
     reply.headers.emplace_back("Access-Control-Allow-Headers", "*");

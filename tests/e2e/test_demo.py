@@ -34,10 +34,6 @@ DRIVER = """<script src="/harness.js"></script>
     button.id = button.closest("[data-card]").dataset.card + "-" + button.dataset.action;
     button.setAttribute("data-click", "");
   });
-  document.querySelectorAll("[data-menu-area]").forEach(function (area) {
-    area.id = "menu-area";
-    area.setAttribute("data-click", "");
-  });
   async function press(name, actions, mode) {
     var card = document.querySelector("[data-card=" + name + "]");
     var answers = [];
@@ -45,6 +41,12 @@ DRIVER = """<script src="/harness.js"></script>
       var before = mode === "watch" ? "" : card.querySelector("output[data-result]").textContent;
       if (mode === "watch") {
         report("watching", { card: name });  // with the buttons' places as they are now
+      } else if (mode === "context") {
+        // What a right-click on the area sends the page; the menu it opens is
+        // then driven for real.
+        var box = card.querySelector("[data-menu-area]").getBoundingClientRect();
+        card.querySelector("[data-menu-area]").dispatchEvent(new MouseEvent("contextmenu", {
+          bubbles: true, cancelable: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));
       } else {
         card.querySelector("button[data-action=" + action + "]").click();
       }
@@ -158,9 +160,7 @@ class ServiceCards(DemoCase):
 
     def test_the_context_menu_card_shows_the_item_picked(self):
         window, _, _ = self.run_plan([])
-        self.add_plan([["menu", ["pick"], "watch"]])
-        self.click_element(window, self.server.wait_for_report(kind="watching", what="the driver to watch"),
-                           "menu-area", button=x11.SECONDARY)
+        self.add_plan([["menu", ["pick"], "context"]])
         menu = x11.wait_for_menus(self.env, window)[0]
         _, _, width, _ = x11.geometry(self.env, menu)
         # The first item, "Reply", clicked where it shows.

@@ -46,12 +46,9 @@ def title(env, window):
     return _run(env, "xdotool", "getwindowname", str(window))[1].rstrip("\n")
 
 
-PRIMARY, SECONDARY = 1, 3  # X pointer button numbers
-
-
-def click(env, window, x, y, button=PRIMARY):
-    """A real click at (x, y) inside the window's client area."""
-    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", str(button))
+def click(env, window, x, y):
+    """A real primary-button click at (x, y) inside the window's client area."""
+    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
 
 
 def click_holding(env, window, x, y, modifier):

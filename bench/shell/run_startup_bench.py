@@ -79,7 +79,7 @@ def print_memory(memory, rounds):
     median, so the kinds need not add up to the total."""
     titles = {"Pss_Anon": "Pss_Anon", "Pss": "Pss", "Files": "file mappings", "Files_Rss": "files resident"}
     print(f"memory in MiB, medians of {rounds} interleaved rounds; each cell: shell / bare / shell - bare")
-    print(f"{'':22}" + "".join(f"| {titles[field]:^22}" for field in FIELDS) + "| processes")
+    print(f"{'':22}" + "".join(f"| {titles[field]:^24}" for field in FIELDS) + "| processes")
     for kind in KINDS + (TOTAL,):
         shell = [rows[kind] for rows in memory["shell"]]
         bare = [rows[kind] for rows in memory["bare"]]
@@ -88,7 +88,7 @@ def print_memory(memory, rounds):
         cells = []
         for field in FIELDS:
             ours, theirs = (statistics.median(row[field] for row in rows) / 1024 for rows in (shell, bare))
-            cells.append(f"| {ours:6.1f} {theirs:6.1f} {ours - theirs:+6.1f} ")
+            cells.append(f"| {ours:7.2f} {theirs:7.2f} {ours - theirs:+7.2f} ")
         counts = "/".join(f"{statistics.median(row['count'] for row in rows):g}" for rows in (shell, bare))
         print(f"{kind:22}" + "".join(cells) + f"| {counts}")
 

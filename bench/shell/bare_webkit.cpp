@@ -1,6 +1,9 @@
 // The baseline for the start-up benchmark: a GTK window whose only content is a
 // web view opening the address given as the first argument. Nothing else: no
-// scripts, no navigation policy, no menu, the default web context.
+// scripts, no navigation policy, no menu, the default web context. Its web
+// content runs in WebKit's sandbox as the shell's does: the sandbox's helper
+// processes and what web content does differently inside it are the engine's,
+// not the shell's, so both sides of a comparison carry them.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,6 +14,7 @@ int main(int argc, char** argv)
         return 2;
     }
     gtk_init(&argc, &argv);
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Bare");
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);

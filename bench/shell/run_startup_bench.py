@@ -10,10 +10,16 @@ warm) XDG folders, under one Xvfb and one private D-Bus session. Measured:
 
 - start-up: wall time from exec to the moment the page's load event reaches
   the server (the page POSTs it, so both programs are timed the same way);
-- memory: total PSS (/proc/<pid>/smaps_rollup) of the program's process tree,
-  the WebKit web and network processes included, 1.5 s after the load event.
+- memory, 1.5 s after the load event, per kind of process in the program's
+  tree (its own UI process, WebKit's web and network processes, the
+  sandbox's bwrap and xdg-dbus-proxy) and in total: Pss_Anon and Pss from
+  /proc/<pid>/smaps_rollup, and the mapped and resident size of regular-file
+  mappings from /proc/<pid>/smaps (see process_memory.py).
 
-Prints medians and ratios. Nothing is asserted: the machines are shared.
+Prints medians and ratios, and the load average before and after the runs.
+Nothing is asserted: the machines are shared. Anonymous memory hardly moves
+with the machine's load; a file page's share of Pss does, with the number of
+other processes (other WebKit programs) that map it at that moment.
 """
 
 import os
@@ -26,39 +32,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from harness import PageServer, Session, wait_until  # noqa: E402
 from harness.processes import end_process  # noqa: E402
+from process_memory import FIELDS, KINDS, TOTAL, measure_tree  # noqa: E402
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>Bench</title></head>
 <body><h1>Pavo</h1><p>start-up benchmark page</p>
 <script>addEventListener("load", function () {
   fetch("/report", {method: "POST", body: JSON.stringify({kind: "load"})});
 });</script></body></html>"""
-
-
-def process_tree(root):
-    pids, pending = [], [root]
-    while pending:
-        pid = pending.pop()
-        pids.append(pid)
-        try:
-            for task in os.listdir(f"/proc/{pid}/task"):
-                with open(f"/proc/{pid}/task/{task}/children") as handle:
-                    pending.extend(int(child) for child in handle.read().split())
-        except OSError:
-            pass
-    return pids
-
-
-def pss_kib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as handle:
-                for line in handle:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def one_run(command, env, server):
@@ -75,15 +55,53 @@ def one_run(command, env, server):
         wait_until(loaded, timeout=120, interval=0.005, what="the page's load event")
         elapsed = time.monotonic() - start
         time.sleep(1.5)
-        memory = pss_kib(process_tree(process.pid))
+        memory = measure_tree(process.pid)
         return elapsed, memory
     finally:
         end_process(process, timeout=15, group=True)
 
 
+def median_ms(runs):
+    return statistics.median(elapsed for elapsed, _ in runs) * 1000
+
+
+def print_times(results, rounds):
+    for name in ("bare", "shell"):
+        times = [elapsed * 1000 for elapsed, _ in results[name]]
+        print(f"{name:6} start-up median {statistics.median(times):7.0f} ms (min {min(times):.0f}, max {max(times):.0f})")
+    print(f"ratio start-up shell/bare {median_ms(results['shell']) / median_ms(results['bare']):.2f} "
+          f"({rounds} interleaved rounds)")
+
+
+def print_memory(memory, rounds):
+    """One row per process kind: the median over the rounds of each column, for
+    the shell, the bare program and their difference. Each cell is its own
+    median, so the kinds need not add up to the total."""
+    titles = {"Pss_Anon": "Pss_Anon", "Pss": "Pss", "Files": "file mappings", "Files_Rss": "files resident"}
+    print(f"memory in MiB, medians of {rounds} interleaved rounds; each cell: shell / bare / shell - bare")
+    print(f"{'':22}" + "".join(f"| {titles[field]:^24}" for field in FIELDS) + "| processes")
+    for kind in KINDS + (TOTAL,):
+        shell = [rows[kind] for rows in memory["shell"]]
+        bare = [rows[kind] for rows in memory["bare"]]
+        if not any(row["count"] for row in shell + bare):
+            continue
+        cells = []
+        for field in FIELDS:
+            ours, theirs = (statistics.median(row[field] for row in rows) / 1024 for rows in (shell, bare))
+            cells.append(f"| {ours:7.2f} {theirs:7.2f} {ours - theirs:+7.2f} ")
+        counts = "/".join(f"{statistics.median(row['count'] for row in rows):g}" for rows in (shell, bare))
+        print(f"{kind:22}" + "".join(cells) + f"| {counts}")
+
+
+def load_average():
+    with open("/proc/loadavg") as handle:
+        return " ".join(handle.read().split()[:3])
+
+
 def main():
     shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    load_before = load_average()
     session = Session().start()
     server = PageServer().start()
     server.add_page("/", PAGE)
@@ -103,19 +121,10 @@ def main():
             order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
             for name in order:
                 results[name].append(one_run(commands[name], homes[name], server))
-        for name in ("bare", "shell"):
-            times = [t for t, _ in results[name]]
-            memory = [m for _, m in results[name]]
-            print(f"{name:6} start-up median {statistics.median(times) * 1000:7.0f} ms "
-                  f"(min {min(times) * 1000:.0f}, max {max(times) * 1000:.0f}); "
-                  f"PSS median {statistics.median(memory) / 1024:6.1f} MiB "
-                  f"(min {min(memory) / 1024:.1f}, max {max(memory) / 1024:.1f})")
-        time_ratio = statistics.median(t for t, _ in results["shell"]) / statistics.median(
-            t for t, _ in results["bare"])
-        memory_delta = (statistics.median(m for _, m in results["shell"]) - statistics.median(
-            m for _, m in results["bare"])) / 1024
-        print(f"ratio start-up shell/bare {time_ratio:.2f}; PSS shell - bare {memory_delta:+.1f} MiB "
-              f"({rounds} interleaved rounds)")
+        print_times(results, rounds)
+        print()
+        print_memory({name: [memory for _, memory in runs] for name, runs in results.items()}, rounds)
+        print(f"load average (1, 5, 15 min) before {load_before}, after {load_average()}")
     finally:
         server.stop()
         session.stop()

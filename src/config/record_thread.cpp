@@ -21,7 +21,10 @@ namespace {
         // An exception must not leave the thread's start routine; running out of
         // memory here ends the process like any other defect of the record.
         try {
-            static_cast<std::optional<ShellContext>*>(slot)->emplace(build_shell_context());
+            auto& record = static_cast<std::optional<ShellContext>*>(slot)->emplace(build_shell_context());
+            // Nothing reads the catalogue once the table is resolved from it, so
+            // the running program does not carry its hundred-odd KiB along.
+            record.permission_catalogue.clear();
         } catch (std::exception const& error) {
             fatal(std::string("unable to build the configuration record: ") + error.what());
         }

@@ -22,7 +22,8 @@ struct ShellContext {
     std::optional<Icon> app_icon;
     std::optional<Icon> tray_icon;
     PackageIdentity package;
-    // Kept beside the table it was resolved from; nothing reads it at run time.
+    // What the table was resolved from. Nothing reads it at run time: the
+    // record the running program keeps has it empty (record_thread.h).
     PermissionCatalogue permission_catalogue;
     PermissionTable permission_table;
     // In injection order: framework core API, notification API, opener API,

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <system_error>
 
 namespace pavo::runtime {
 
 WorkerPool::WorkerPool(std::size_t thread_count)
+    : m_thread_count(std::max<std::size_t>(thread_count, 1))
 {
-    m_threads.reserve(thread_count);
-    for (std::size_t i = 0; i < thread_count; ++i)
-        m_threads.emplace_back([this] { work(); });
 }
 
 WorkerPool::~WorkerPool()
@@ -34,8 +33,23 @@ void WorkerPool::spawn(std::function<void()> task)
         if (m_stopping)
             return;
         m_queue.push_back(std::move(task));
+        start_thread_if_all_busy();
     }
     m_wake.notify_one();
+}
+
+void WorkerPool::start_thread_if_all_busy()
+{
+    // Each idle thread takes one queued task.
+    if (m_idle >= m_queue.size() || m_threads.size() >= m_thread_count)
+        return;
+    try {
+        m_threads.emplace_back([this] { work(); });
+    } catch (std::system_error const& error) {
+        // A started thread gets to the task in time; with none, nothing would.
+        if (m_threads.empty())
+            fatal(std::string("cannot start a background thread: ") + error.what());
+    }
 }
 
 std::size_t WorkerPool::default_thread_count()
@@ -49,7 +63,9 @@ void WorkerPool::work()
         std::function<void()> task;
         {
             std::unique_lock lock(m_mutex);
+            ++m_idle;
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            --m_idle;
             if (m_stopping)
                 return;
             task = std::move(m_queue.front());

@@ -10,9 +10,13 @@
 
 namespace pavo::runtime {
 
-// A small fixed set of threads for background work (asynchronous bridge
-// commands, notification delivery). Tasks start in the order they were given;
-// with more than one thread they may finish in any order.
+// A small set of threads for background work (asynchronous bridge commands,
+// notification delivery). Tasks start in the order they were given; with more
+// than one thread they may finish in any order.
+//
+// A thread starts only when a task finds every started one busy, up to
+// `thread_count`: most runs never need one, and each costs a stack and, once
+// it allocates, a malloc arena of its own.
 class WorkerPool {
 public:
     explicit WorkerPool(std::size_t thread_count);
@@ -30,11 +34,15 @@ public:
 
 private:
     void work();
+    void start_thread_if_all_busy();
 
+    std::size_t const m_thread_count;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_queue;
     bool m_stopping = false;
+    // Started threads waiting for a task; under m_mutex like the rest.
+    std::size_t m_idle = 0;
     std::vector<std::thread> m_threads;
 };
 

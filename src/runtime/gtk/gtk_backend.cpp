@@ -8,6 +8,9 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -35,6 +38,17 @@ namespace {
     {
         guarded([&] { static_cast<GtkBackend*>(backend)->quit_loop(); });
         return G_SOURCE_CONTINUE;
+    }
+
+    // Start-up frees far more than it keeps: GTK's and WebKit's set-up, the
+    // configuration record's making, the window's building. glibc keeps those
+    // pages resident until something reuses them, about 2 MiB here; once the
+    // window is up, hand them back.
+    void give_back_free_heap()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
@@ -120,7 +134,10 @@ void GtkBackend::run_loop(std::function<void()> on_ready)
         [this](int signal) { return g_unix_signal_add(signal, quit_on_signal, this); });
 
     // The first idle turn of the loop is the moment it is ready.
-    post_to_main(std::move(on_ready));
+    post_to_main([on_ready = std::move(on_ready)] {
+        on_ready();
+        give_back_free_heap();
+    });
     if (!m_quit_requested)
         g_main_loop_run(m_loop);
 

@@ -15,6 +15,8 @@ namespace {
         auto context = build_shell_context_on_record_thread();
         EXPECT_EQ(context.config.identifier, "ai.pavo.desktop");
         EXPECT_EQ(context.permission_table.allowed.size(), 110u);
+        // Resolved, the catalogue is dead weight for the rest of the run.
+        EXPECT_TRUE(context.permission_catalogue.empty());
     }
 
 #if defined(__SANITIZE_ADDRESS__)

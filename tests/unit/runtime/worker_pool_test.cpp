@@ -4,13 +4,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
+#include <iterator>
 #include <latch>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace pavo::runtime {
 namespace {
+
+    std::ptrdiff_t threads_of_this_process()
+    {
+        auto const tasks = std::filesystem::directory_iterator("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    }
 
     TEST(WorkerPool, RunsEveryTaskOffTheCallingThread)
     {
@@ -45,6 +54,48 @@ namespace {
         pool.spawn([&] { ran.set_value(); });
         EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
         release.set_value();
+    }
+
+    TEST(WorkerPool, StartsAThreadOnlyWhenEveryStartedOneIsBusyAndNoMoreThanItsCount)
+    {
+        auto const before = threads_of_this_process();
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        {
+            WorkerPool pool(2);
+            EXPECT_EQ(threads_of_this_process(), before);
+
+            std::latch first_running(1);
+            pool.spawn([&, released] {
+                first_running.count_down();
+                released.wait();
+            });
+            first_running.wait();
+            EXPECT_EQ(threads_of_this_process(), before + 1);
+
+            // The first thread is busy: the next task needs a second one, and
+            // the tasks after it wait for one of the two.
+            std::latch second_running(1);
+            pool.spawn([&, released] {
+                second_running.count_down();
+                released.wait();
+            });
+            second_running.wait();
+            std::atomic<int> queued_ran = 0;
+            std::latch queued_done(3);
+            for (int i = 0; i < 3; ++i)
+                pool.spawn([&] {
+                    ++queued_ran;
+                    queued_done.count_down();
+                });
+            EXPECT_EQ(threads_of_this_process(), before + 2);
+            EXPECT_EQ(queued_ran, 0);
+
+            release.set_value();
+            queued_done.wait();
+            EXPECT_EQ(threads_of_this_process(), before + 2);
+        }
+        EXPECT_EQ(threads_of_this_process(), before);
     }
 
     TEST(WorkerPool, DestructionDropsQueuedTasksAndWaitsForRunningOnes)

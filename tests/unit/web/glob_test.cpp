@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pavo::web {
 namespace {
 
@@ -59,6 +61,22 @@ namespace {
             ASSERT_TRUE(glob.has_value()) << glob.error();
             EXPECT_EQ(glob->matches(c.text), c.matches);
             EXPECT_EQ(glob->source(), c.pattern);
+        }
+    }
+
+    TEST(Glob, CopiesMatchAsTheOriginalDidAfterItIsGone)
+    {
+        // The permission table keeps hundreds of copies of a few compiled globs.
+        std::vector<Glob> copies;
+        {
+            auto glob = Glob::compile("[a-c]?*x");
+            ASSERT_TRUE(glob.has_value()) << glob.error();
+            copies.assign(3, *glob);
+        }
+        for (auto const& copy : copies) {
+            EXPECT_TRUE(copy.matches("b1yyx"));
+            EXPECT_FALSE(copy.matches("d1yyx"));
+            EXPECT_EQ(copy.source(), "[a-c]?*x");
         }
     }
 

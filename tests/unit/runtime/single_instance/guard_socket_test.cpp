@@ -123,18 +123,23 @@ namespace {
 
     TEST(ListeningSocket, FileIsOwnerOnlyWhateverTheUmask)
     {
-        TempDir dir;
-        auto const path = dir.path("guard.sock");
-        mode_t const previous = ::umask(0);
-        auto socket = ListeningSocket::bind(path);
-        ::umask(previous);
-        ASSERT_TRUE(socket);
+        // 0277 takes the owner's write bit, without which the owner's next launch
+        // could not connect.
+        for (mode_t const mask : { 0u, 022u, 0277u }) {
+            SCOPED_TRACE(mask);
+            TempDir dir;
+            auto const path = dir.path("guard.sock");
+            mode_t const previous = ::umask(mask);
+            auto socket = ListeningSocket::bind(path);
+            ::umask(previous);
+            ASSERT_TRUE(socket) << socket.error().message;
 
-        auto const status = status_of(path);
-        ASSERT_TRUE(status);
-        EXPECT_TRUE(S_ISSOCK(status->st_mode));
-        EXPECT_EQ(status->st_mode & 07777, 0600u);
-        EXPECT_EQ(status->st_uid, ::geteuid());
+            auto const status = status_of(path);
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(S_ISSOCK(status->st_mode));
+            EXPECT_EQ(status->st_mode & 07777, 0600u);
+            EXPECT_EQ(status->st_uid, ::geteuid());
+        }
     }
 
     TEST(ListeningSocket, RefusesToBindOverAnExistingFile)

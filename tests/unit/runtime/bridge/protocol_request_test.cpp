@@ -143,6 +143,7 @@ namespace {
         std::vector<Case> const cases {
             { "emptyJsonIsNoArguments", "application/json", "", nlohmann::json::object() },
             { "jsonWithCharset", "Application/JSON; charset=utf-8", "[1,2]", nlohmann::json { 1, 2 } },
+            { "spaceBeforeTheParameters", "application/json \t; charset=utf-8", "[1]", nlohmann::json { 1 } },
             { "bytesKeptAsTheyAre", "application/octet-stream", std::string_view("\x00\xff{", 3),
                 Bytes { 0x00, 0xff, '{' } },
             { "noBytes", "application/octet-stream", "", Bytes {} },

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
 
 namespace pavo::runtime::single_instance {
@@ -20,8 +21,15 @@ namespace {
         EXPECT_TRUE(socket) << (socket ? "" : socket.error().message);
         if (!socket)
             return nullptr;
+        // The service's callback calls into the toolkit, which leaves errno as
+        // it pleases; EINTR is the value a retry loop must not read as its own.
         auto listener = Listener::start(
-            std::move(*socket), [&inbox](Handover const& handover) { inbox.put(handover); }, read_timeout);
+            std::move(*socket),
+            [&inbox](Handover const& handover) {
+                inbox.put(handover);
+                errno = EINTR;
+            },
+            read_timeout);
         EXPECT_TRUE(listener);
         return listener ? std::move(*listener) : nullptr;
     }

@@ -45,6 +45,8 @@ namespace {
             PolicyCase { "https://go.pavo.ai/x", OwnHosts { "go.pavo.ai", "" }, Verdict::Stay },
             // An own host given with upper case compares like the parsed host.
             PolicyCase { "https://app.pavo.ai/", OwnHosts { "APP.PAVO.AI", "" }, Verdict::Stay },
+            // ... also where no table would keep the host, with both ends of the alphabet.
+            PolicyCase { "https://za.example.com/", OwnHosts { "ZA.EXAMPLE.COM", "" }, Verdict::Stay },
             // Empty own hosts match nothing, and the rest of the rules still hold.
             PolicyCase { "https://app.pavo.ai/", OwnHosts { "", "" }, Verdict::Stay }, // under pavo.ai
             PolicyCase { "https://pavo-auth.supabase.co/", OwnHosts { "", "" }, Verdict::Outside },

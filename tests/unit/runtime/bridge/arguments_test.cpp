@@ -54,6 +54,22 @@ namespace {
             "expected an array of strings, found a string");
     }
 
+    TEST(Arguments, BytesAreIntegersFromZeroTo255)
+    {
+        using Bytes = std::vector<std::uint8_t>;
+        EXPECT_EQ(decode_argument<Bytes>(nlohmann::json::parse("[0, 255, 7]")).value(), (Bytes { 0, 255, 7 }));
+        EXPECT_EQ(decode_argument<Bytes>(nlohmann::json::binary({ 0, 1 })).value(), (Bytes { 0, 1 }));
+        for (auto const& [text, error] : std::vector<std::pair<char const*, std::string>> {
+                 { "[1, 256]", "expected an array of bytes, found the integer 256 at index 1" },
+                 { "[-1]", "expected an array of bytes, found the integer -1 at index 0" },
+                 { "[0, 1.0]", "expected an array of bytes, found the number 1.0 at index 1" },
+                 { "\"ab\"", "expected an array of bytes, found a string" },
+             }) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(error_of(decode_argument<Bytes>(nlohmann::json::parse(text))), error);
+        }
+    }
+
     TEST(Arguments, AChannelIsTheTextAPageChannelSerialisesTo)
     {
         EXPECT_EQ(

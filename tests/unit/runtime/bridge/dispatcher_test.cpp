@@ -212,6 +212,16 @@ namespace {
             EXPECT_EQ(diagnostic.find(key), std::string::npos) << "the diagnostic never shows the key";
             EXPECT_NE(diagnostic.find("plugin:event|emit"), std::string::npos);
         }
+        // The command is shown as JSON text, cut after 200 bytes.
+        for (auto const& [length, shown] : std::vector<std::pair<std::size_t, std::string>> {
+                 { 198, "\"" + std::string(198, 'c') + "\" from" },
+                 { 199, "\"" + std::string(199, 'c') + "… from" },
+             }) {
+            Fixture fixture;
+            testing::internal::CaptureStderr();
+            fixture.call(std::string(length, 'c'), nlohmann::json::object(), "http://localhost:3000/", "main", "");
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(shown), std::string::npos) << length;
+        }
         Fixture fixture;
         EXPECT_TRUE(fixture.dispatcher.key_matches(key));
         EXPECT_FALSE(fixture.dispatcher.key_matches(""));

@@ -54,6 +54,14 @@ namespace {
                 R"({"cmd": "payload", "callback": 1, "error": 2, "options": {"headers": {"payload": "\"payload\": [9]"}},)"
                 R"( "payload": [4], "invokeKey": "k", "payloadKind": "bytes"})",
                 Bytes { 4 } },
+            // What the quick reading of the array cannot take goes to the JSON reader.
+            { "escapedPayloadKey",
+                R"({"cmd": "c", "callback": 1, "error": 2, "p\u0061yload": [0, 255], "invokeKey": "k",)"
+                R"( "payloadKind": "bytes"})",
+                Bytes { 0, 255 } },
+            { "payloadInsideThePayload", message(R"({"payload": [1]})", ""),
+                nlohmann::json::parse(R"({"payload": [1]})") },
+            { "textThatLooksLikeTheEndOfAnArray", message(R"("1]")", ""), nlohmann::json("1]") },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);

@@ -90,6 +90,8 @@ namespace {
             EXPECT_EQ(head.error().status, c.status);
             EXPECT_EQ(head.error().text, c.text);
         }
+        EXPECT_TRUE(decode_protocol_head("POST", "/plugin%3Aapp%7Cname", with("Content-Length", "67108864")))
+            << "a length at the limit is not too large";
     }
 
     TEST(ProtocolRequest, OptionsIsAPreflightWhateverItsHeaders)
@@ -115,13 +117,13 @@ namespace {
     {
         // Header names are matched whatever their case.
         Headers headers = without("Pavo-Callback");
-        headers.push_back({ "pavo-callback", "13" });
+        headers.push_back({ "pavo-callback", "10" });
         headers.push_back({ "X-Caller", "one" });
         auto request
             = decode_protocol_body(decoded_head(headers, "/plugin%3Aapp%7Cname"), bytes_of(R"({"flags": 3})"), caller);
         ASSERT_TRUE(request.has_value());
         EXPECT_EQ(request->command, "plugin:app|name");
-        EXPECT_EQ(request->callback, 13u);
+        EXPECT_EQ(request->callback, 10u);
         EXPECT_EQ(request->error, 4294967295u);
         EXPECT_EQ(request->invoke_key, "abcdefghij0123456789");
         EXPECT_EQ(request->origin.href(), "http://localhost:3000/") << "the Origin header, not the page's address";
@@ -143,6 +145,7 @@ namespace {
         std::vector<Case> const cases {
             { "emptyJsonIsNoArguments", "application/json", "", nlohmann::json::object() },
             { "jsonWithCharset", "Application/JSON; charset=utf-8", "[1,2]", nlohmann::json { 1, 2 } },
+            { "spaceBeforeTheParameters", "application/json \t; charset=utf-8", "[1]", nlohmann::json { 1 } },
             { "bytesKeptAsTheyAre", "application/octet-stream", std::string_view("\x00\xff{", 3),
                 Bytes { 0x00, 0xff, '{' } },
             { "noBytes", "application/octet-stream", "", Bytes {} },

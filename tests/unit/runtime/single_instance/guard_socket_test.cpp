@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
 
 namespace pavo::runtime::single_instance {
@@ -20,8 +21,15 @@ namespace {
         EXPECT_TRUE(socket) << (socket ? "" : socket.error().message);
         if (!socket)
             return nullptr;
+        // The service's callback calls into the toolkit, which leaves errno as
+        // it pleases; EINTR is the value a retry loop must not read as its own.
         auto listener = Listener::start(
-            std::move(*socket), [&inbox](Handover const& handover) { inbox.put(handover); }, read_timeout);
+            std::move(*socket),
+            [&inbox](Handover const& handover) {
+                inbox.put(handover);
+                errno = EINTR;
+            },
+            read_timeout);
         EXPECT_TRUE(listener);
         return listener ? std::move(*listener) : nullptr;
     }
@@ -123,18 +131,23 @@ namespace {
 
     TEST(ListeningSocket, FileIsOwnerOnlyWhateverTheUmask)
     {
-        TempDir dir;
-        auto const path = dir.path("guard.sock");
-        mode_t const previous = ::umask(0);
-        auto socket = ListeningSocket::bind(path);
-        ::umask(previous);
-        ASSERT_TRUE(socket);
+        // 0277 takes the owner's write bit, without which the owner's next launch
+        // could not connect.
+        for (mode_t const mask : { 0u, 022u, 0277u }) {
+            SCOPED_TRACE(mask);
+            TempDir dir;
+            auto const path = dir.path("guard.sock");
+            mode_t const previous = ::umask(mask);
+            auto socket = ListeningSocket::bind(path);
+            ::umask(previous);
+            ASSERT_TRUE(socket) << socket.error().message;
 
-        auto const status = status_of(path);
-        ASSERT_TRUE(status);
-        EXPECT_TRUE(S_ISSOCK(status->st_mode));
-        EXPECT_EQ(status->st_mode & 07777, 0600u);
-        EXPECT_EQ(status->st_uid, ::geteuid());
+            auto const status = status_of(path);
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(S_ISSOCK(status->st_mode));
+            EXPECT_EQ(status->st_mode & 07777, 0600u);
+            EXPECT_EQ(status->st_uid, ::geteuid());
+        }
     }
 
     TEST(ListeningSocket, RefusesToBindOverAnExistingFile)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pavo::runtime::window_state {
 namespace {
@@ -67,6 +69,7 @@ namespace {
         ASSERT_EQ(::stat(path.parent_path().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0755U) << "0777 before the umask";
 
+        errno = EINTR; // left by a call that a signal interrupted earlier
         auto const loaded = load_state_file(path);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(*loaded, one_window());
@@ -98,6 +101,21 @@ namespace {
         }
         EXPECT_EQ(read_file(path), old_text);
         EXPECT_EQ(entries_in(dir.path()), 1U) << "the partial temporary file is removed";
+    }
+
+    TEST(SaveStateFile, StepsOverATemporaryNameThatIsTaken)
+    {
+        TempDir dir;
+        auto const path = dir.path() / ".window-state.json";
+        // Left by an earlier process that had the same id and did not finish.
+        auto const leftover = dir.path() / (".window-state.json.tmp-" + std::to_string(::getpid()) + "-0");
+        write_file(leftover, "partial");
+        // Whatever failed last in the process leaves its errno behind.
+        errno = ENOENT;
+        auto const saved = save_state_file(path, one_window());
+        ASSERT_TRUE(saved) << saved.error().message;
+        EXPECT_EQ(read_file(path), format_state_file(one_window()));
+        EXPECT_EQ(read_file(leftover), "partial");
     }
 
     TEST(SaveStateFile, ReportsWhatCannotBeDone)

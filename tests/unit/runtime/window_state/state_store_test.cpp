@@ -329,6 +329,10 @@ namespace {
         t.store.on_moved(t.window, { 0, 0 });
         s = cached(t.store);
         EXPECT_EQ((std::array { s.x, s.y, s.prev_x, s.prev_y }), (std::array { 0, 0, 300, 200 }));
+
+        t.store.on_moved(t.window, { 0, 40 }); // along one axis only
+        s = cached(t.store);
+        EXPECT_EQ((std::array { s.x, s.y, s.prev_x, s.prev_y }), (std::array { 0, 40, 0, 0 }));
     }
 
     TEST(FollowWindow, MaximisingInSeveralMovesKeepsThePlaceFromBefore)

@@ -28,14 +28,13 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from harness import PageServer, Session, wait_until  # noqa: E402
 from harness.processes import end_process  # noqa: E402
 from process_memory import KINDS, is_file_mapping, kind_of, mappings, process_tree  # noqa: E402
-from run_startup_bench import PAGE  # noqa: E402
+from run_startup_bench import PAGE, private_homes  # noqa: E402
 
 CAUSES = ("heap", "arenas", "stacks", "jit", "libraries", "other")
 ARENA_ALIGNMENT = 64 * 1024  # KiB: glibc's HEAP_MAX_SIZE on 64-bit
@@ -158,11 +157,7 @@ def main():
     server = PageServer().start()
     server.add_page("/", PAGE)
     try:
-        homes = {}
-        for name in ("shell", "bare"):
-            root = tempfile.mkdtemp(prefix=f"pavo-bench-{name}-", dir=session.root)
-            homes[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config",
-                               XDG_DATA_HOME=f"{root}/data", XDG_CACHE_HOME=f"{root}/cache")
+        homes = private_homes(session)
         commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
         for name in ("shell", "bare"):
             one_run(commands[name], homes[name], server)

@@ -98,6 +98,17 @@ def load_average():
         return " ".join(handle.read().split()[:3])
 
 
+def private_homes(session):
+    """Each program's own HOME and XDG folders, kept across its runs, so that
+    every run after the first starts warm."""
+    homes = {}
+    for name in ("shell", "bare"):
+        root = tempfile.mkdtemp(prefix=f"pavo-bench-{name}-", dir=session.root)
+        homes[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config", XDG_DATA_HOME=f"{root}/data",
+                           XDG_CACHE_HOME=f"{root}/cache")
+    return homes
+
+
 def main():
     shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
@@ -106,12 +117,7 @@ def main():
     server = PageServer().start()
     server.add_page("/", PAGE)
     try:
-        homes = {}
-        for name in ("shell", "bare"):
-            root = tempfile.mkdtemp(prefix=f"pavo-bench-{name}-", dir=session.root)
-            env = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config", XDG_DATA_HOME=f"{root}/data",
-                       XDG_CACHE_HOME=f"{root}/cache")
-            homes[name] = env
+        homes = private_homes(session)
         commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
         # One untimed run each to warm the page cache and the data folders.
         for name in ("shell", "bare"):

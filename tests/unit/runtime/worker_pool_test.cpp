@@ -10,6 +10,7 @@
 #include <latch>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace pavo::runtime {
@@ -19,6 +20,20 @@ namespace {
     {
         auto const tasks = std::filesystem::directory_iterator("/proc/self/task");
         return std::distance(begin(tasks), end(tasks));
+    }
+
+    // A joined thread has told its joiner it is done a moment before the
+    // kernel drops it from /proc/self/task, so a count that must fall is
+    // awaited (boundedly) rather than read once.
+    std::ptrdiff_t threads_once_settled_at(std::ptrdiff_t expected)
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto count = threads_of_this_process();
+        while (count != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+            count = threads_of_this_process();
+        }
+        return count;
     }
 
     TEST(WorkerPool, RunsEveryTaskOffTheCallingThread)
@@ -95,7 +110,7 @@ namespace {
             queued_done.wait();
             EXPECT_EQ(threads_of_this_process(), before + 2);
         }
-        EXPECT_EQ(threads_of_this_process(), before);
+        EXPECT_EQ(threads_once_settled_at(before), before);
     }
 
     TEST(WorkerPool, DestructionDropsQueuedTasksAndWaitsForRunningOnes)

@@ -14,7 +14,7 @@ int main()
     runtime::AppBuilder builder;
     for (auto& service : shell::make_services())
         builder.service(std::move(service));
-    builder.setup(shell::make_window_setup(std::move(address)));
+    builder.setup(shell::make_window_setup(std::move(address), shell::developer_tools_of_this_build()));
 
     config::ShellContext context = config::build_shell_context_on_record_thread();
 

@@ -5,17 +5,18 @@
 #include "shell/page_scripts.h"
 
 namespace pavo::shell {
-namespace {
 
+runtime::DeveloperTools developer_tools_of_this_build()
+{
 #ifdef PAVO_DEVELOPER_TOOLS
-    constexpr auto developer_tools = runtime::DeveloperTools::On;
+    return runtime::DeveloperTools::On;
 #else
-    constexpr auto developer_tools = runtime::DeveloperTools::Off;
+    return runtime::DeveloperTools::Off;
 #endif
+}
 
-} // namespace
-
-runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address)
+runtime::Result<void> set_up_main_window(
+    runtime::App& app, AppAddress const& address, runtime::DeveloperTools developer_tools)
 {
     runtime::WindowBuilder builder(app, "main", address.url);
     builder.title("Pavo")
@@ -31,9 +32,10 @@ runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& ad
     return {};
 }
 
-runtime::SetupStep make_window_setup(AppAddress address)
+runtime::SetupStep make_window_setup(AppAddress address, runtime::DeveloperTools developer_tools)
 {
-    return [address = std::move(address)](runtime::App& app) { return set_up_main_window(app, address); };
+    return [address = std::move(address), developer_tools](
+               runtime::App& app) { return set_up_main_window(app, address, developer_tools); };
 }
 
 } // namespace pavo::shell

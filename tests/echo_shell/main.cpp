@@ -1,6 +1,7 @@
 // pavo-desktop with one more service, "echo", granted to the origins the
 // product's own commands are granted to. For tests and benchmarks only: built
-// beside them, never installed. Everything else is the product's own start-up.
+// beside them, never installed. Everything else is the product's own start-up,
+// with the product build's window (no inspector).
 #include "base/fatal.h"
 #include "config/record_thread.h"
 #include "echo_grant.h"
@@ -20,7 +21,10 @@ int main()
     for (auto& service : shell::make_services())
         builder.service(std::move(service));
     builder.service(std::make_unique<test::EchoService>());
-    builder.setup(shell::make_window_setup(std::move(address)));
+    // Without the inspector whatever the build, as the product runs: WebKit's
+    // developer extras alone make every bridge round trip half as slow again,
+    // which the bridge benchmark would otherwise count against the bridge.
+    builder.setup(shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off));
 
     config::ShellContext context = config::build_shell_context_on_record_thread();
     if (auto granted = test::grant_echo(context.permission_table); !granted)

@@ -121,12 +121,17 @@
     return true;
   }
 
-  // Each sample is the mean of a batch of calls made one after the other:
-  // performance.now() ticks in whole milliseconds here, longer than a small call.
-  async function measure(call, warmup, count, batch) {
+  // Each sample is the mean of a batch of calls made one after the other, and a
+  // batch lasts at least `sampleMs`: performance.now() ticks in whole
+  // milliseconds here, so a sample of one small call would be all rounding.
+  // The warm-up's pace sets the batch's length.
+  async function measure(call, warmup, count) {
+    const warmupStart = performance.now();
     for (let i = 0; i < warmup; i++) {
       await call();
     }
+    const perCall = Math.max((performance.now() - warmupStart) / warmup, 0.001);
+    const batch = Math.max(1, Math.ceil(settings.sampleMs / perCall));
     const samples = [];
     for (let s = 0; s < count; s++) {
       const start = performance.now();
@@ -135,7 +140,7 @@
       }
       samples.push((performance.now() - start) / batch);
     }
-    return samples;
+    return { batch: batch, samples: samples };
   }
 
   async function schemeBlocked() {
@@ -162,12 +167,10 @@
         return;
       }
       const small = name.startsWith("small");
-      results[name] = {
-        verified: verified,
-        samples: small
-          ? await measure(call, settings.smallWarmup, settings.smallSamples, settings.smallBatch)
-          : await measure(call, settings.largeWarmup, settings.largeSamples, settings.largeBatch)
-      };
+      const measured = small
+        ? await measure(call, settings.smallWarmup, settings.smallSamples)
+        : await measure(call, settings.largeWarmup, settings.largeSamples);
+      results[name] = { verified: verified, batch: measured.batch, samples: measured.samples };
     }
     await report({
       kind: "results",

@@ -18,7 +18,12 @@ one private D-Bus session, each with its own warm XDG folders. The page
 1 MiB byte payload, first on the protocol path (`ipc` scheme) and then, on a
 page whose content-security policy blocks that scheme, on the message path;
 each call's answer is checked once against what was sent. A sample is the mean
-of a batch of calls (the page clock ticks in whole milliseconds).
+of a batch of calls lasting at least 50 ms: the page clock ticks in whole
+milliseconds, so one small call, or a batch of a few, would be mostly rounding.
+
+The shell is measured as the product runs it: pavo-desktop-echo never enables
+WebKit's developer extras, which alone make every round trip of a web view
+markedly slower.
 
 Printed: per case, the median over rounds of each program's median sample, and
 the median over rounds of the shell/bare ratio of those medians, beside the
@@ -44,10 +49,9 @@ SETTINGS = {
     "largeBytes": 1 << 20,
     "smallWarmup": 300,
     "smallSamples": 40,
-    "smallBatch": 25,
     "largeWarmup": 5,
     "largeSamples": 15,
-    "largeBatch": 1,
+    "sampleMs": 50,
     "settleMs": 2000,
 }
 
@@ -138,8 +142,8 @@ def main():
 
 def print_table(runs, rounds):
     print(f"median round trip in ms over {rounds} interleaved rounds "
-          f"(small: {SETTINGS['smallSamples']} batches of {SETTINGS['smallBatch']} calls; "
-          f"1 MiB: {SETTINGS['largeSamples']} batches of {SETTINGS['largeBatch']})")
+          f"(small: {SETTINGS['smallSamples']} samples, 1 MiB: {SETTINGS['largeSamples']}; "
+          f"each sample a batch of calls lasting at least {SETTINGS['sampleMs']} ms)")
     print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11}  goal")
     for phase, case, label, goal in ROWS:
         key = (phase, case)

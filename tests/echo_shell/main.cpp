@@ -22,7 +22,7 @@ int main()
         builder.service(std::move(service));
     builder.service(std::make_unique<test::EchoService>());
     // Without the inspector whatever the build, as the product runs: WebKit's
-    // developer extras alone make every bridge round trip half as slow again,
+    // developer extras alone make a bridge round trip take 1.2 to 1.7 times as long,
     // which the bridge benchmark would otherwise count against the bridge.
     builder.setup(shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off));
 

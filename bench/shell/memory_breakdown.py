@@ -31,10 +31,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from harness import PageServer, Session, wait_until  # noqa: E402
+from harness import wait_until  # noqa: E402
 from harness.processes import end_process  # noqa: E402
 from process_memory import KINDS, is_file_mapping, kind_of, mappings, process_tree  # noqa: E402
-from run_startup_bench import PAGE, private_homes  # noqa: E402
+from run_startup_bench import interleaved_runs  # noqa: E402
 
 CAUSES = ("heap", "arenas", "stacks", "jit", "libraries", "other")
 ARENA_ALIGNMENT = 64 * 1024  # KiB: glibc's HEAP_MAX_SIZE on 64-bit
@@ -153,24 +153,10 @@ def print_own_files(results, executables):
 def main():
     shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    session = Session().start()
-    server = PageServer().start()
-    server.add_page("/", PAGE)
-    try:
-        homes = private_homes(session)
-        commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
-        for name in ("shell", "bare"):
-            one_run(commands[name], homes[name], server)
-        results = {"shell": [], "bare": []}
-        for index in range(rounds):
-            for name in (("shell", "bare") if index % 2 == 0 else ("bare", "shell")):
-                results[name].append(one_run(commands[name], homes[name], server))
-        print_causes(results)
-        print()
-        print_own_files(results, {os.path.realpath(shell), os.path.realpath(bare)})
-    finally:
-        server.stop()
-        session.stop()
+    results = interleaved_runs(one_run, shell, bare, rounds)
+    print_causes(results)
+    print()
+    print_own_files(results, {os.path.realpath(shell), os.path.realpath(bare)})
 
 
 if __name__ == "__main__":

@@ -109,31 +109,40 @@ def private_homes(session):
     return homes
 
 
-def main():
-    shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
-    load_before = load_average()
+def interleaved_runs(run, shell, bare, rounds):
+    """Runs each program once untimed, to warm the page cache and its data
+    folders, then `rounds` times each, alternating which goes first, under
+    one Xvfb and one private D-Bus session with the page on localhost:3000.
+    Returns {"shell": [...], "bare": [...]} of what each
+    `run(command, env, server)` returned."""
     session = Session().start()
     server = PageServer().start()
     server.add_page("/", PAGE)
     try:
         homes = private_homes(session)
         commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
-        # One untimed run each to warm the page cache and the data folders.
         for name in ("shell", "bare"):
-            one_run(commands[name], homes[name], server)
+            run(commands[name], homes[name], server)
         results = {"shell": [], "bare": []}
         for index in range(rounds):
             order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
             for name in order:
-                results[name].append(one_run(commands[name], homes[name], server))
-        print_times(results, rounds)
-        print()
-        print_memory({name: [memory for _, memory in runs] for name, runs in results.items()}, rounds)
-        print(f"load average (1, 5, 15 min) before {load_before}, after {load_average()}")
+                results[name].append(run(commands[name], homes[name], server))
+        return results
     finally:
         server.stop()
         session.stop()
+
+
+def main():
+    shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    load_before = load_average()
+    results = interleaved_runs(one_run, shell, bare, rounds)
+    print_times(results, rounds)
+    print()
+    print_memory({name: [memory for _, memory in runs] for name, runs in results.items()}, rounds)
+    print(f"load average (1, 5, 15 min) before {load_before}, after {load_average()}")
 
 
 if __name__ == "__main__":

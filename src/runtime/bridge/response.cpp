@@ -23,6 +23,7 @@ namespace {
     // The bridge object is a non-writable global: a page cannot put another
     // function in the place these scripts call.
     constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
+    constexpr std::string_view reply_record = "window.__PAVO_INTERNALS__.reply(";
 
     // The JSON array of the bytes' values, written straight from the bytes: as
     // a JSON value first, a mebibyte would be a million values to build and free.
@@ -44,6 +45,50 @@ namespace {
         }
         *out++ = ']';
         text.resize(static_cast<std::size_t>(out - text.data()));
+    }
+
+    // Up to this size a reply's value is written into the script as it is.
+    // Past it the engine, were it to compile the script after all (with the
+    // inspector on, it always does), would turn the literal into code before
+    // running it: a second and more for a mebibyte of bytes, where JSON.parse
+    // reads the same text directly.
+    constexpr std::size_t literal_limit = 64 * 1024;
+
+    enum class ValueText { Json, ByteValues };
+
+    // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`: a name path
+    // called with one JSON value, the one shape of script the engine runs
+    // without compiling it. A call with two arguments is compiled anew each
+    // time, which made a small round trip cost about 1.4 times as much.
+    std::string reply_record_script(std::uint32_t id, std::string_view value)
+    {
+        std::string script(reply_record);
+        script.append(R"({"id":)");
+        script.append(std::to_string(id));
+        script.append(R"(,"data":)");
+        script.append(value);
+        script.append("});");
+        return script;
+    }
+
+    // For large values, and for a value naming `__proto__`, which a literal
+    // would take as the object's prototype rather than as a member. The page's
+    // JSON.parse sees only the page's own reply.
+    std::string parse_in_page_script(std::uint32_t id, std::string_view value, ValueText text)
+    {
+        std::string script(run_callback);
+        script.append(std::to_string(id));
+        script.append(", JSON.parse(");
+        if (text == ValueText::ByteValues) {
+            // Digits, commas and brackets need no escape inside the string.
+            script += '"';
+            script.append(value);
+            script += '"';
+        } else {
+            script.append(to_json_text(nlohmann::json(std::string(value))));
+        }
+        script.append("));");
+        return script;
     }
 
 } // namespace
@@ -92,25 +137,20 @@ HttpReply preflight_reply()
     return reply;
 }
 
-// The value goes in as JSON text for JSON.parse rather than as a literal: the
-// engine compiles a literal of a million elements into code before it runs it
-// (a second and more for 1 MiB of bytes), while JSON.parse reads the same text
-// directly. The page's JSON.parse sees only the page's own reply.
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response)
 {
-    std::string script(run_callback);
-    script.append(std::to_string(response.outcome == Outcome::Ok ? callback : error));
-    script.append(", JSON.parse(");
+    std::uint32_t const id = response.outcome == Outcome::Ok ? callback : error;
+    std::string value;
+    ValueText text = ValueText::Json;
     if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
-        // Digits, commas and brackets need no escape inside the string.
-        script += '"';
-        append_byte_values(script, *bytes);
-        script += '"';
+        append_byte_values(value, *bytes);
+        text = ValueText::ByteValues;
     } else {
-        script.append(to_json_text(nlohmann::json(to_json_text(std::get<nlohmann::json>(response.value)))));
+        value = to_json_text(std::get<nlohmann::json>(response.value));
     }
-    script.append("));");
-    return script;
+    if (value.size() > literal_limit || value.find(R"("__proto__")") != std::string::npos)
+        return parse_in_page_script(id, value, text);
+    return reply_record_script(id, value);
 }
 
 std::string console_error_script(std::string_view text)

@@ -22,12 +22,21 @@
 
   const callbacks = new Map();
 
+  // Ids are drawn a few dozen at a time: each call takes two, and one draw of
+  // 64 costs about what one draw of one does.
+  const drawn = new Uint32Array(64);
+  let nextDrawn = drawn.length;
+
   function newCallbackId() {
-    const id = new Uint32Array(1);
+    let id;
     do {
-      randomValues(id);
-    } while (callbacks.has(id[0]));
-    return id[0];
+      if (nextDrawn === drawn.length) {
+        randomValues(drawn);
+        nextDrawn = 0;
+      }
+      id = drawn[nextDrawn++];
+    } while (callbacks.has(id));
+    return id;
   }
 
   function transformCallback(callback, once) {
@@ -52,6 +61,14 @@
       return;
     }
     callback(data);
+  }
+
+  // Where the native side's answers on the message path arrive, as the script
+  // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`. The engine runs a
+  // name path called with one JSON value without compiling it; the same
+  // answer as runCallback(id, data) would be compiled anew for every call.
+  function reply(record) {
+    runCallback(record.id, record.data);
   }
 
   let transport = null;
@@ -120,6 +137,12 @@
       currentWebview: freeze({ label: "main" })
     })
   };
+  defineProperty(bridge, "reply", {
+    value: reply,
+    enumerable: false,
+    writable: false,
+    configurable: false
+  });
   // The transport script installs `ipc` once; later assignments are ignored.
   defineProperty(bridge, "ipc", {
     get: function () {

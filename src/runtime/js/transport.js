@@ -27,7 +27,11 @@
   // it is sent as that method's result.
   const SERIALIZE_KEY = "__PAVO_TO_IPC_KEY__";
 
+  // Called for every member of the payload: primitives, most of them, leave first.
   function replacer(key, value) {
+    if (value === null || typeof value !== "object") {
+      return value;
+    }
     if (value instanceof Map) {
       return Object.fromEntries(value);
     }
@@ -37,7 +41,7 @@
     if (value instanceof ArrayBuffer) {
       return Array.from(new Uint8Array(value));
     }
-    if (value !== null && typeof value === "object" && typeof value[SERIALIZE_KEY] === "function") {
+    if (typeof value[SERIALIZE_KEY] === "function") {
       return value[SERIALIZE_KEY]();
     }
     return value;
@@ -120,12 +124,25 @@
     }, blocked);
   }
 
+  // The options of nearly every message, written once.
+  const NO_CALLER_HEADERS = stringify({ headers: {}, customProtocolIpcBlocked: true });
+
+  function hasMembers(object) {
+    for (const name in object) {
+      return true;
+    }
+    return false;
+  }
+
   function viaMessage(message, encoded) {
     if (!postMessage) {
       bridge.runCallback(message.error, "the page bridge has no message channel in this document");
       return;
     }
-    const options = { headers: callerHeaders(message.options), customProtocolIpcBlocked: true };
+    const headers = callerHeaders(message.options);
+    const options = hasMembers(headers)
+      ? stringify({ headers: headers, customProtocolIpcBlocked: true })
+      : NO_CALLER_HEADERS;
     postMessage(
       "{" +
         '"cmd":' + stringify(message.cmd) +
@@ -133,7 +150,7 @@
         ',"error":' + message.error +
         ',"payload":' + (encoded.bytes ? stringify(Array.from(encoded.bytes)) : encoded.json) +
         ',"payloadKind":' + (encoded.bytes ? '"bytes"' : '"json"') +
-        ',"options":' + stringify(options) +
+        ',"options":' + options +
         ',"invokeKey":' + stringify(message.invokeKey) +
         "}"
     );

@@ -59,22 +59,44 @@ namespace {
         auto const error = Response::error("Command \xff not found");
         EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, HttpBody("\"\xef\xbf\xbd\""));
         EXPECT_EQ(message_reply_script(1, 2, error),
-            "window.__PAVO_INTERNALS__.runCallback(2, JSON.parse(\"\\\"Command \xef\xbf\xbd not found\\\"\"));");
+            "window.__PAVO_INTERNALS__.reply({\"id\":2,\"data\":\"Command \xef\xbf\xbd not found\"});");
     }
 
-    // The value reaches the page as JSON text inside a string literal: escaped
-    // twice, once as JSON and once as the literal holding it.
+    // A reply is one record in the one shape the engine runs without compiling
+    // it; a large value or one naming `__proto__` goes through JSON.parse,
+    // escaped twice, once as JSON and once as the string literal holding it.
     TEST(Response, MessageRepliesCallTheCallbackOfTheirOutcome)
     {
-        EXPECT_EQ(message_reply_script(7, 8, Response::ok({ { "name", "Pavo" } })),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("{\"name\":\"Pavo\"}"));)");
-        EXPECT_EQ(message_reply_script(7, 8, Response::error("a \"quoted\" </script>")),
-            R"(window.__PAVO_INTERNALS__.runCallback(8, JSON.parse("\"a \\\"quoted\\\" </script>\""));)");
-        // Bytes as their values, every width of number among them.
-        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[0,9,10,99,100,200,255]"));)");
-        EXPECT_EQ(message_reply_script(7, 8, Response { Outcome::Ok, Bytes {} }),
-            R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("[]"));)");
+        struct Case {
+            char const* name;
+            Response response;
+            std::string script;
+        };
+        std::string const large_text(64 * 1024, 'a');
+        Bytes const large_bytes(32 * 1024, 7); // "[7,7,…,7]": one character over the limit
+        std::string large_byte_values = "[7";
+        for (std::size_t i = 1; i < large_bytes.size(); ++i)
+            large_byte_values += ",7";
+        large_byte_values += "]";
+        Case const cases[] = {
+            { "result", Response::ok({ { "name", "Pavo" } }),
+                R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":{"name":"Pavo"}});)" },
+            { "error", Response::error("a \"quoted\" </script>\u2028"),
+                "window.__PAVO_INTERNALS__.reply({\"id\":8,\"data\":\"a \\\"quoted\\\" </script>\u2028\"});" },
+            { "null", Response::ok(nullptr), R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":null});)" },
+            // Bytes as their values, every width of number among them.
+            { "bytes", Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } },
+                R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":[0,9,10,99,100,200,255]});)" },
+            { "no bytes", Response { Outcome::Ok, Bytes {} }, R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":[]});)" },
+            { "__proto__ member", Response::ok({ { "__proto__", { { "admin", true } } } }),
+                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("{\"__proto__\":{\"admin\":true}}"));)" },
+            { "large text", Response::ok(nlohmann::json(large_text)),
+                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("\")" + large_text + R"(\""));)" },
+            { "large bytes", Response { Outcome::Ok, large_bytes },
+                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse(")" + large_byte_values + R"("));)" },
+        };
+        for (auto const& c : cases)
+            EXPECT_EQ(message_reply_script(7, 8, c.response), c.script) << c.name;
         EXPECT_EQ(console_error_script("bad\nmessage"), R"(console.error("bad\nmessage");)");
     }
 

@@ -75,6 +75,9 @@ test('the four globals are there and can be neither replaced nor redefined nor l
     assert.throws(() => run(`Object.defineProperty(window, ${JSON.stringify(name)}, { value: 1 })`), /redefine/, name);
   }
   assert.equal(run('Object.isFrozen(window.__PAVO_INTERNALS__)'), true);
+  assert.deepEqual([...run('Object.keys(window.__PAVO_INTERNALS__)')].sort(),
+    ['convertFileSrc', 'invoke', 'ipc', 'metadata', 'plugins', 'runCallback', 'transformCallback', 'unregisterCallback'],
+    'the reply entry is there for the native side, not listed');
   assert.deepEqual(plain(run('window.__PAVO_INTERNALS__.metadata')),
     { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } });
   assert.equal(run('Object.keys(window.__PAVO_INTERNALS__.plugins).length'), 0);
@@ -148,6 +151,7 @@ test('payloads: bytes for buffers, views and arrays; JSON with the replacer othe
     ['({ m: new Map([["a", 1]]), u: new Uint8Array([5]), b: new Uint8Array([6]).buffer })', { json: '{"m":{"a":1},"u":[5],"b":[6]}' }],
     ['({ c: { __PAVO_TO_IPC_KEY__() { return "__CHANNEL__:7"; } } })', { json: '{"c":"__CHANNEL__:7"}' }],
     ['({ c: new window.__PAVO__.core.Channel() })', { json: /^\{"c":"__CHANNEL__:\d+"\}$/ }],
+    ['({ n: 1, s: "x", t: true, z: null, a: [1, "y", [false]], o: { p: 2 } })', { json: '{"n":1,"s":"x","t":true,"z":null,"a":[1,"y",[false]],"o":{"p":2}}' }],
     ['"text"', { json: '"text"' }],
     ['null', { json: 'null' }],
   ];
@@ -188,10 +192,12 @@ test('after the first network failure one warning, the same call resent by messa
   assert.deepEqual(json.options, { headers: { 'x-caller': 'one' }, customProtocolIpcBlocked: true });
   assert.equal(String(json.callback), sent[0].init.headers['Pavo-Callback'], 'the same call, resent');
   assert.deepEqual([bytes.payload, bytes.payloadKind], [[7, 8], 'bytes']);
+  assert.deepEqual(bytes.options, { headers: {}, customProtocolIpcBlocked: true });
 
-  // The native side answers by running the reply script in the page.
-  run(`window.__PAVO_INTERNALS__.runCallback(${json.callback}, "Pavo")`);
-  run(`window.__PAVO_INTERNALS__.runCallback(${bytes.error}, "Command raw not found")`);
+  // The native side answers by running a reply script in the page: a record
+  // for `reply`, or, for large values, a call of `runCallback`.
+  run(`window.__PAVO_INTERNALS__.reply({"id":${json.callback},"data":"Pavo"});`);
+  run(`window.__PAVO_INTERNALS__.runCallback(${bytes.error}, JSON.parse('"Command raw not found"'));`);
   assert.equal(await calls[0], 'Pavo');
   await assert.rejects(calls[1], (reason) => reason === 'Command raw not found');
 
@@ -237,6 +243,13 @@ test('the callback registry: one-shot entries go after one run, unknown ones onl
   })()`);
   assert.deepEqual([...seen], ['once 1', 'kept 1', 'kept 2']);
   assert.equal(warnings.length, 2);
+
+  // Ids are drawn ahead in batches: well past one batch, every id is still a
+  // fresh unsigned 32-bit number, and none repeats while it is registered.
+  const ids = [...run('Array.from({ length: 1000 }, () => window.__PAVO_INTERNALS__.transformCallback(() => {}))')];
+  assert.ok(ids.every((id) => Number.isInteger(id) && id >= 0 && id < 2 ** 32));
+  assert.equal(new Set(ids).size, ids.length);
+
   assert.equal(run('window.__PAVO_INTERNALS__.convertFileSrc("/a b/é.png")'), 'asset://localhost/%2Fa%20b%2F%C3%A9.png');
   assert.equal(run('window.__PAVO_INTERNALS__.convertFileSrc("x", "pavo")'), 'pavo://localhost/x');
 });

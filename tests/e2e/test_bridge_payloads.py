@@ -39,6 +39,14 @@ ECHO_PAGE = """<!doctype html><title>echo</title><script src="/harness.js"></scr
       json: settle(echo({ text: "\\u00e9 \\u2028 \\"quoted\\" <\\/script>", list: [1, -2.5, null, true],
                           empty: {}, deep: { a: { b: { c: [] } } } })),
       noPayload: settle(echo()),
+      // A member named __proto__ is a member, not the prototype, as JSON.parse makes it.
+      protoMember: settle(echo(JSON.parse('{"__proto__": {"admin": true}, "n": 2}')).then(function (v) {
+        return { ownKeys: Object.keys(v), inherited: Object.getPrototypeOf(v) === Object.prototype };
+      })),
+      // Past the size up to which a message-path reply is written out as it is.
+      largeText: settle(echo({ s: "\u00e9".repeat(40000) }).then(function (v) {
+        return v.s === "\u00e9".repeat(40000);
+      })),
       mebibyte: bytesBack(pattern(1 << 20)),
       noBytes: bytesBack(new Uint8Array(0)),
       viewIntoALargerBuffer: bytesBack(new Uint8Array(pattern(64).buffer, 3, 5))
@@ -79,6 +87,8 @@ class BothPaths(EchoCase):
                     "json": {"ok": {"text": "\u00e9 \u2028 \"quoted\" </script>", "list": [1, -2.5, None, True],
                                     "empty": {}, "deep": {"a": {"b": {"c": []}}}}},
                     "noPayload": {"ok": {}},
+                    "protoMember": {"ok": {"ownKeys": ["__proto__", "n"], "inherited": True}},
+                    "largeText": {"ok": True},
                     "mebibyte": {"ok": {"kind": bytes_kind, "length": 1 << 20, "same": True}},
                     "noBytes": {"ok": {"kind": bytes_kind, "length": 0, "same": True}},
                     "viewIntoALargerBuffer": {"ok": {"kind": bytes_kind, "length": 5, "same": True}},

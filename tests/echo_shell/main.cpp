@@ -21,9 +21,10 @@ int main()
     for (auto& service : shell::make_services())
         builder.service(std::move(service));
     builder.service(std::make_unique<test::EchoService>());
-    // Without the inspector whatever the build, as the product runs: WebKit's
-    // developer extras alone make a bridge round trip take 1.2 to 1.7 times as long,
-    // which the bridge benchmark would otherwise count against the bridge.
+    // Without the inspector whatever the build, as the product runs: with
+    // WebKit's developer extras on, every reply script is compiled, and a
+    // bridge round trip takes 1.2 to 1.7 times as long, which the bridge
+    // benchmark would otherwise count against the bridge.
     builder.setup(shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off));
 
     config::ShellContext context = config::build_shell_context_on_record_thread();

@@ -22,21 +22,12 @@
 
   const callbacks = new Map();
 
-  // Ids are drawn a few dozen at a time: each call takes two, and one draw of
-  // 64 costs about what one draw of one does.
-  const drawn = new Uint32Array(64);
-  let nextDrawn = drawn.length;
-
   function newCallbackId() {
-    let id;
+    const id = new Uint32Array(1);
     do {
-      if (nextDrawn === drawn.length) {
-        randomValues(drawn);
-        nextDrawn = 0;
-      }
-      id = drawn[nextDrawn++];
-    } while (callbacks.has(id));
-    return id;
+      randomValues(id);
+    } while (callbacks.has(id[0]));
+    return id[0];
   }
 
   function transformCallback(callback, once) {

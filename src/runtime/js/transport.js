@@ -124,25 +124,12 @@
     }, blocked);
   }
 
-  // The options of nearly every message, written once.
-  const NO_CALLER_HEADERS = stringify({ headers: {}, customProtocolIpcBlocked: true });
-
-  function hasMembers(object) {
-    for (const name in object) {
-      return true;
-    }
-    return false;
-  }
-
   function viaMessage(message, encoded) {
     if (!postMessage) {
       bridge.runCallback(message.error, "the page bridge has no message channel in this document");
       return;
     }
-    const headers = callerHeaders(message.options);
-    const options = hasMembers(headers)
-      ? stringify({ headers: headers, customProtocolIpcBlocked: true })
-      : NO_CALLER_HEADERS;
+    const options = { headers: callerHeaders(message.options), customProtocolIpcBlocked: true };
     postMessage(
       "{" +
         '"cmd":' + stringify(message.cmd) +
@@ -150,7 +137,7 @@
         ',"error":' + message.error +
         ',"payload":' + (encoded.bytes ? stringify(Array.from(encoded.bytes)) : encoded.json) +
         ',"payloadKind":' + (encoded.bytes ? '"bytes"' : '"json"') +
-        ',"options":' + options +
+        ',"options":' + stringify(options) +
         ',"invokeKey":' + stringify(message.invokeKey) +
         "}"
     );

@@ -244,8 +244,7 @@ test('the callback registry: one-shot entries go after one run, unknown ones onl
   assert.deepEqual([...seen], ['once 1', 'kept 1', 'kept 2']);
   assert.equal(warnings.length, 2);
 
-  // Ids are drawn ahead in batches: well past one batch, every id is still a
-  // fresh unsigned 32-bit number, and none repeats while it is registered.
+  // Every id is an unsigned 32-bit number, and none repeats while it is registered.
   const ids = [...run('Array.from({ length: 1000 }, () => window.__PAVO_INTERNALS__.transformCallback(() => {}))')];
   assert.ok(ids.every((id) => Number.isInteger(id) && id >= 0 && id < 2 ** 32));
   assert.equal(new Set(ids).size, ids.length);

@@ -59,7 +59,7 @@ namespace {
     // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`: a name path
     // called with one JSON value, the one shape of script the engine runs
     // without compiling it. A call with two arguments is compiled anew each
-    // time, which made a small round trip cost about 1.4 times as much.
+    // time: 1.4 times the content process's CPU time per small round trip.
     std::string reply_record_script(std::uint32_t id, std::string_view value)
     {
         std::string script(reply_record);

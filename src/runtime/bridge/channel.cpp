@@ -1,20 +1,11 @@
 #include "runtime/bridge/channel.h"
 
 #include "runtime/bridge/header_values.h"
-#include "runtime/bridge/json_text.h"
+#include "runtime/bridge/response.h"
 
 #include <string_view>
 
 namespace pavo::runtime::bridge {
-namespace {
-
-    std::string run_callback(ChannelId channel, nlohmann::json const& delivery)
-    {
-        return "window.__PAVO_INTERNALS__.runCallback(" + std::to_string(channel.callback) + ", "
-            + to_json_text(delivery) + ");";
-    }
-
-} // namespace
 
 std::optional<ChannelId> parse_channel(nlohmann::json const& value)
 {
@@ -32,12 +23,12 @@ std::optional<ChannelId> parse_channel(nlohmann::json const& value)
 
 std::string channel_message_script(ChannelId channel, std::uint64_t index, nlohmann::json const& message)
 {
-    return run_callback(channel, { { "index", index }, { "message", message } });
+    return callback_script(channel.callback, { { "index", index }, { "message", message } });
 }
 
 std::string channel_end_script(ChannelId channel, std::uint64_t index)
 {
-    return run_callback(channel, { { "index", index }, { "end", true } });
+    return callback_script(channel.callback, { { "index", index }, { "end", true } });
 }
 
 } // namespace pavo::runtime::bridge

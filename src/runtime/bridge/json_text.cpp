@@ -176,4 +176,19 @@ std::string to_json_text(nlohmann::json const& value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+bool reads_as_script_literal(std::string_view json_text)
+{
+    constexpr std::size_t literal_limit = 64 * 1024;
+    // Also true of a string that merely holds this text: JSON.parse then
+    // reads it, which is only slower.
+    return json_text.size() <= literal_limit && json_text.find(R"("__proto__")") == std::string_view::npos;
+}
+
+std::string script_expression(std::string_view json_text)
+{
+    if (reads_as_script_literal(json_text))
+        return std::string(json_text);
+    return "JSON.parse(" + to_json_text(nlohmann::json(std::string(json_text))) + ")";
+}
+
 } // namespace pavo::runtime::bridge

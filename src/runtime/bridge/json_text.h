@@ -34,4 +34,17 @@ std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_vie
 // name from a page is any bytes) become U+FFFD.
 std::string to_json_text(nlohmann::json const& value);
 
+// Whether a JSON text means the same written into a script as a literal as it
+// does to JSON.parse, at a cost worth paying. A member named `__proto__` would
+// become the object's prototype; and past 64 KiB, compiling the literal into
+// code (which WebKit does for every script with the inspector on) takes far
+// longer than JSON.parse reading the same text.
+bool reads_as_script_literal(std::string_view json_text);
+
+// A script expression whose value is what JSON.parse makes of the text: the
+// text itself where it reads as a literal, JSON.parse("…") otherwise. The
+// page's own JSON.parse does the parsing; a page that replaces it gets its own
+// values.
+std::string script_expression(std::string_view json_text);
+
 } // namespace pavo::runtime::bridge

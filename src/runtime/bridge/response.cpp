@@ -47,47 +47,41 @@ namespace {
         text.resize(static_cast<std::size_t>(out - text.data()));
     }
 
-    // Up to this size a reply's value is written into the script as it is.
-    // Past it the engine, were it to compile the script after all (with the
-    // inspector on, it always does), would turn the literal into code before
-    // running it: a second and more for a mebibyte of bytes, where JSON.parse
-    // reads the same text directly.
-    constexpr std::size_t literal_limit = 64 * 1024;
-
     enum class ValueText { Json, ByteValues };
 
-    // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`: a name path
-    // called with one JSON value, the one shape of script the engine runs
-    // without compiling it. A call with two arguments is compiled anew each
-    // time: 1.4 times the content process's CPU time per small round trip.
-    std::string reply_record_script(std::uint32_t id, std::string_view value)
+    // For a value that does not read as a script literal (a large one, or one
+    // naming `__proto__`). Bytes need no escape inside the string: digits,
+    // commas and brackets.
+    std::string parse_in_page_script(std::uint32_t id, std::string_view value, ValueText text)
     {
+        std::string script(run_callback);
+        script.append(std::to_string(id));
+        script.append(", ");
+        if (text == ValueText::ByteValues) {
+            script.append("JSON.parse(\"");
+            script.append(value);
+            script.append("\")");
+        } else {
+            script.append(script_expression(value));
+        }
+        script.append(");");
+        return script;
+    }
+
+    std::string callback_script_of(std::uint32_t id, std::string_view value, ValueText text)
+    {
+        if (!reads_as_script_literal(value))
+            return parse_in_page_script(id, value, text);
+        // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`: a name path
+        // called with one JSON value, the one shape of script WebKit runs
+        // without compiling it. A call with two arguments is compiled anew each
+        // time: 1.4 times the content process's CPU time per small round trip.
         std::string script(reply_record);
         script.append(R"({"id":)");
         script.append(std::to_string(id));
         script.append(R"(,"data":)");
         script.append(value);
         script.append("});");
-        return script;
-    }
-
-    // For large values, and for a value naming `__proto__`, which a literal
-    // would take as the object's prototype rather than as a member. The page's
-    // JSON.parse sees only the page's own reply.
-    std::string parse_in_page_script(std::uint32_t id, std::string_view value, ValueText text)
-    {
-        std::string script(run_callback);
-        script.append(std::to_string(id));
-        script.append(", JSON.parse(");
-        if (text == ValueText::ByteValues) {
-            // Digits, commas and brackets need no escape inside the string.
-            script += '"';
-            script.append(value);
-            script += '"';
-        } else {
-            script.append(to_json_text(nlohmann::json(std::string(value))));
-        }
-        script.append("));");
         return script;
     }
 
@@ -140,17 +134,17 @@ HttpReply preflight_reply()
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response)
 {
     std::uint32_t const id = response.outcome == Outcome::Ok ? callback : error;
-    std::string value;
-    ValueText text = ValueText::Json;
     if (auto const* bytes = std::get_if<Bytes>(&response.value)) {
-        append_byte_values(value, *bytes);
-        text = ValueText::ByteValues;
-    } else {
-        value = to_json_text(std::get<nlohmann::json>(response.value));
+        std::string values;
+        append_byte_values(values, *bytes);
+        return callback_script_of(id, values, ValueText::ByteValues);
     }
-    if (value.size() > literal_limit || value.find(R"("__proto__")") != std::string::npos)
-        return parse_in_page_script(id, value, text);
-    return reply_record_script(id, value);
+    return callback_script_of(id, to_json_text(std::get<nlohmann::json>(response.value)), ValueText::Json);
+}
+
+std::string callback_script(std::uint32_t id, nlohmann::json const& value)
+{
+    return callback_script_of(id, to_json_text(value), ValueText::Json);
 }
 
 std::string console_error_script(std::string_view text)

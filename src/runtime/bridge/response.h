@@ -45,6 +45,8 @@ HttpReply preflight_reply();
 
 // The script that hands a message-path reply to the page's callback.
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response);
+// The script that runs the page's callback `id` with a value.
+std::string callback_script(std::uint32_t id, nlohmann::json const& value);
 // The script that shows a refused message text on the page's console.
 std::string console_error_script(std::string_view text);
 

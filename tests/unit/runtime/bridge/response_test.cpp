@@ -1,3 +1,4 @@
+#include "runtime/bridge/json_text.h"
 #include "runtime/bridge/response.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,29 @@ namespace {
         for (auto const& c : cases)
             EXPECT_EQ(message_reply_script(7, 8, c.response), c.script) << c.name;
         EXPECT_EQ(console_error_script("bad\nmessage"), R"(console.error("bad\nmessage");)");
+    }
+
+    // What JSON.parse would make of a text, as a script expression: the text
+    // itself where a literal means the same.
+    TEST(Response, ScriptExpressionsMeanWhatJsonParseMakesOfTheText)
+    {
+        struct Case {
+            char const* name;
+            std::string text;
+            std::string expression;
+        };
+        std::string const at_limit = "\"" + std::string(64 * 1024 - 2, 'a') + "\"";
+        std::string const past_limit = "\"" + std::string(64 * 1024 - 1, 'a') + "\"";
+        Case const cases[] = {
+            { "object", R"({"a":[1,"\u2028",null]})", R"({"a":[1,"\u2028",null]})" },
+            { "member named __proto__", R"({"x":{"__proto__":{"admin":true}}})",
+                R"(JSON.parse("{\"x\":{\"__proto__\":{\"admin\":true}}}"))" },
+            { "string of the name", R"(["__proto__"])", R"(JSON.parse("[\"__proto__\"]"))" },
+            { "at the size limit", at_limit, at_limit },
+            { "past it", past_limit, "JSON.parse(\"\\\"" + past_limit.substr(1, past_limit.size() - 2) + "\\\"\")" },
+        };
+        for (auto const& c : cases)
+            EXPECT_EQ(script_expression(c.text), c.expression) << c.name;
     }
 
 } // namespace

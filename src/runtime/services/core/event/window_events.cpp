@@ -70,7 +70,7 @@ std::string dispatch_script(
     // A document without the bridge's scripts (an error page) has no registry:
     // its listeners are gone, which is worth a warning and nothing more.
     return "(function(){var r=" + registry + ";if(r&&typeof r.dispatch===\"function\"){r.dispatch("
-        + bridge::to_json_text(record) + "," + bridge::to_json_text(ids)
+        + bridge::script_expression(bridge::to_json_text(record)) + "," + bridge::to_json_text(ids)
         + ");}else{console.warn(\"[Pavo] no event listeners in this document for \"+"
         + bridge::to_json_text(std::string(event)) + ");}})();";
 }

@@ -125,7 +125,7 @@
   // batch lasts at least `sampleMs`: performance.now() ticks in whole
   // milliseconds here, so a sample of one small call would be all rounding.
   // The warm-up's pace sets the batch's length.
-  async function measure(call, warmup, count) {
+  async function measure(name, call, warmup, count) {
     const warmupStart = performance.now();
     for (let i = 0; i < warmup; i++) {
       await call();
@@ -133,6 +133,7 @@
     const perCall = Math.max((performance.now() - warmupStart) / warmup, 0.001);
     const batch = Math.max(1, Math.ceil(settings.sampleMs / perCall));
     const samples = [];
+    await mark("start", name, 0);
     for (let s = 0; s < count; s++) {
       const start = performance.now();
       for (let i = 0; i < batch; i++) {
@@ -140,7 +141,17 @@
       }
       samples.push((performance.now() - start) / batch);
     }
+    await mark("end", name, batch * count);
     return { batch: batch, samples: samples };
+  }
+
+  // Tells the driver where the timed calls begin and end, so that it reads the
+  // processes' CPU time there, then stays idle while it does.
+  async function mark(edge, name, calls) {
+    await report({ kind: "mark", program: program, phase: phase, edge: edge, name: name, calls: calls });
+    await new Promise(function (resolve) {
+      setTimeout(resolve, settings.markIdleMs);
+    });
   }
 
   async function schemeBlocked() {
@@ -168,8 +179,8 @@
       }
       const small = name.startsWith("small");
       const measured = small
-        ? await measure(call, settings.smallWarmup, settings.smallSamples)
-        : await measure(call, settings.largeWarmup, settings.largeSamples);
+        ? await measure(name, call, settings.smallWarmup, settings.smallSamples)
+        : await measure(name, call, settings.largeWarmup, settings.largeSamples);
       results[name] = { verified: verified, batch: measured.batch, samples: measured.samples };
     }
     await report({

@@ -25,9 +25,16 @@ The shell is measured as the product runs it: pavo-desktop-echo never enables
 WebKit's developer extras, which alone make every round trip of a web view
 markedly slower.
 
+Around each case's timed calls the page stops for a moment while the driver
+reads the CPU time of every process of the program (its own, WebKit's content
+and network processes) from /proc: CPU time per call varies far less with a
+busy host than the time a call takes, which on a shared machine can change by
+half between two runs.
+
 Printed: per case, the median over rounds of each program's median sample, and
 the median over rounds of the shell/bare ratio of those medians, beside the
-goals the bridge aims at. Nothing is asserted: the machines are shared.
+goals the bridge aims at; then the same for the CPU time per call. Nothing is
+asserted: the machines are shared.
 """
 
 import json
@@ -53,7 +60,10 @@ SETTINGS = {
     "largeSamples": 15,
     "sampleMs": 50,
     "settleMs": 2000,
+    "markIdleMs": 500,
 }
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round trip</title>
 <script>window.BENCH = %s;</script><script src="/bridge_round_trip.js"></script></head>
@@ -70,9 +80,33 @@ ROWS = [
 ]
 
 
+def session_cpu(session_id):
+    """{pid: CPU seconds} of every process in the program's session: the
+    program and the WebKit processes it started."""
+    pids = [int(entry) for entry in os.listdir("/proc") if entry.isdigit()]
+    cpu = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat", encoding="ascii") as handle:
+                fields = handle.read().rsplit(")", 1)[1].split()
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        if int(fields[3]) == session_id:
+            cpu[pid] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return cpu
+
+
+def cpu_per_call(start, end, calls, program_pid):
+    """(program, content processes) CPU microseconds per call between two marks."""
+    own = (end.get(program_pid, 0.0) - start.get(program_pid, 0.0)) / calls * 1e6
+    others = sum(seconds - start.get(pid, 0.0) for pid, seconds in end.items() if pid != program_pid)
+    return own, others / calls * 1e6
+
+
 def one_run(name, command, env, server):
     """Starts the program, waits for both pages' results, stops it; returns
-    {(phase, case): median sample in ms}."""
+    {(phase, case): median sample in ms} and {(phase, case): (program,
+    content processes) CPU microseconds per call}."""
     before = len(server.reports())
     stderr = tempfile.TemporaryFile()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
@@ -80,9 +114,21 @@ def one_run(name, command, env, server):
     def tail():
         stderr.seek(0)
         return stderr.read().decode("utf-8", "replace")[-2000:]
+    marks_read = 0
+    cpu_at_start = {}
+    cpu = {}
     try:
         def finished():
+            nonlocal marks_read
             reports = server.reports()[before:]
+            marks = [r for r in reports if r.get("kind") == "mark"]
+            for mark in marks[marks_read:]:
+                key = (mark["phase"], mark["name"])
+                if mark["edge"] == "start":
+                    cpu_at_start[key] = session_cpu(process.pid)
+                else:
+                    cpu[key] = cpu_per_call(cpu_at_start[key], session_cpu(process.pid), mark["calls"], process.pid)
+            marks_read = len(marks)
             failed = [r for r in reports if r.get("kind") == "failed"]
             if failed:
                 raise RuntimeError(f"{name}: a call failed: {failed[0]}; stderr:\n{tail()}")
@@ -91,7 +137,8 @@ def one_run(name, command, env, server):
                                    f" (another pavo-desktop running takes over a second launch); stderr:\n{tail()}")
             results = [r for r in reports if r.get("kind") == "results"]
             return results if len(results) == 2 else None
-        reports = wait_until(finished, timeout=600, interval=0.1, what=f"the results of {name}")
+        # Often enough to read the CPU times while the page is idle after a mark.
+        reports = wait_until(finished, timeout=600, interval=0.02, what=f"the results of {name}")
     finally:
         end_process(process, timeout=15, group=True)
         stderr.close()
@@ -103,7 +150,7 @@ def one_run(name, command, env, server):
             if not outcome["verified"]:
                 raise RuntimeError(f"{name}: {report['phase']} {case} did not answer what was sent")
             medians[(report["phase"], case)] = statistics.median(outcome["samples"])
-    return medians
+    return medians, cpu
 
 
 def main():
@@ -127,14 +174,18 @@ def main():
         for name in ("shell", "bare"):
             one_run(name, commands[name], envs[name], server)
         runs = {"shell": [], "bare": []}
+        cpu_runs = {"shell": [], "bare": []}
         for index in range(rounds):
             order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
             for name in order:
-                runs[name].append(one_run(name, commands[name], envs[name], server))
+                medians, cpu = one_run(name, commands[name], envs[name], server)
+                runs[name].append(medians)
+                cpu_runs[name].append(cpu)
             ratios = ", ".join(f"{phase} {case} {runs['shell'][-1][(phase, case)] / runs['bare'][-1][(phase, case)]:.2f}"
                                for phase, case, _, goal in ROWS if goal is not None)
             print(f"round {index + 1}/{rounds}: shell/bare {ratios}", file=sys.stderr, flush=True)
         print_table(runs, rounds)
+        print_cpu_table(cpu_runs, rounds)
     finally:
         server.stop()
         session.stop()
@@ -155,6 +206,25 @@ def print_table(runs, rounds):
         ratio = statistics.median(s[key] / b[key] for s, b in zip(runs["shell"], runs["bare"]))
         verdict = "within" if ratio <= goal else "over"
         print(f"{label:24} {bare:9.3f} {shell:9.3f} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
+
+
+def print_cpu_table(cpu_runs, rounds):
+    print(f"median CPU time per call in microseconds over {rounds} rounds: the program's own process"
+          " + WebKit's processes")
+    print(f"{'path / payload':24} {'bare':>17} {'shell':>17} {'shell/bare':>11}  goal")
+    for phase, case, label, goal in ROWS:
+        key = (phase, case)
+
+        def parts(name):
+            own = statistics.median(run[key][0] for run in cpu_runs[name])
+            others = statistics.median(run[key][1] for run in cpu_runs[name])
+            return f"{own:7.0f} + {others:7.0f}"
+        if goal is None:
+            print(f"{label:24} {parts('bare'):>17} {'-':>17} {'-':>11}")
+            continue
+        ratio = statistics.median(sum(s[key]) / sum(b[key]) for s, b in zip(cpu_runs["shell"], cpu_runs["bare"]))
+        verdict = "within" if ratio <= goal else "over"
+        print(f"{label:24} {parts('bare'):>17} {parts('shell'):>17} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
 
 
 if __name__ == "__main__":

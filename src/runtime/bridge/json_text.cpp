@@ -184,11 +184,14 @@ bool reads_as_script_literal(std::string_view json_text)
     return json_text.size() <= literal_limit && json_text.find(R"("__proto__")") == std::string_view::npos;
 }
 
+std::string json_parse_expression(std::string_view json_text)
+{
+    return "JSON.parse(" + to_json_text(nlohmann::json(std::string(json_text))) + ")";
+}
+
 std::string script_expression(std::string_view json_text)
 {
-    if (reads_as_script_literal(json_text))
-        return std::string(json_text);
-    return "JSON.parse(" + to_json_text(nlohmann::json(std::string(json_text))) + ")";
+    return reads_as_script_literal(json_text) ? std::string(json_text) : json_parse_expression(json_text);
 }
 
 } // namespace pavo::runtime::bridge

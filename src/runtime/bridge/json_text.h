@@ -41,10 +41,12 @@ std::string to_json_text(nlohmann::json const& value);
 // longer than JSON.parse reading the same text.
 bool reads_as_script_literal(std::string_view json_text);
 
+// `JSON.parse("…")` of the text, as a script expression. The page's own
+// JSON.parse does the parsing; a page that replaces it gets its own values.
+std::string json_parse_expression(std::string_view json_text);
+
 // A script expression whose value is what JSON.parse makes of the text: the
-// text itself where it reads as a literal, JSON.parse("…") otherwise. The
-// page's own JSON.parse does the parsing; a page that replaces it gets its own
-// values.
+// text itself where it reads as a literal, json_parse_expression otherwise.
 std::string script_expression(std::string_view json_text);
 
 } // namespace pavo::runtime::bridge

@@ -62,7 +62,7 @@ namespace {
             script.append(value);
             script.append("\")");
         } else {
-            script.append(script_expression(value));
+            script.append(json_parse_expression(value));
         }
         script.append(");");
         return script;

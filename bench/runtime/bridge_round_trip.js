@@ -1,5 +1,6 @@
-// The page of the bridge round-trip benchmark (bridge_round_trip.py). It times
-// echo calls with performance.now() and reports every sample to the driver.
+// The page of the bridge round-trip benchmark (bridge_round_trip.py). It runs
+// bursts of echo calls when the driver says so, times each burst with
+// performance.now() and reports it.
 // In pavo-desktop-echo it calls "plugin:echo|echo" through the page bridge; in
 // bare_bridge it makes the same round trips over the raw `ipc` scheme and
 // script-message channel. On "/" the calls take the protocol path; "/message"
@@ -121,37 +122,28 @@
     return true;
   }
 
-  // Each sample is the mean of a batch of calls made one after the other, and a
-  // batch lasts at least `sampleMs`: performance.now() ticks in whole
-  // milliseconds here, so a sample of one small call would be all rounding.
-  // The warm-up's pace sets the batch's length.
-  async function measure(name, call, warmup, count) {
-    const warmupStart = performance.now();
-    for (let i = 0; i < warmup; i++) {
-      await call();
-    }
-    const perCall = Math.max((performance.now() - warmupStart) / warmup, 0.001);
-    const batch = Math.max(1, Math.ceil(settings.sampleMs / perCall));
-    const samples = [];
-    await mark("start", name, 0);
-    for (let s = 0; s < count; s++) {
+  // Runs the bursts the driver hands out, one at a time, until it says the
+  // phase is over. Between bursts the page waits on the driver's answer, so
+  // that the other program runs alone.
+  async function serve(table) {
+    for (;;) {
+      const response = await fetch("/turn?program=" + program + "&phase=" + phase);
+      const turn = await response.json();
+      if (turn.next === "message") {
+        location.href = "/message";
+        return;
+      }
+      if (turn.next === "stop") {
+        return;
+      }
+      const call = table.get(turn.case);
       const start = performance.now();
-      for (let i = 0; i < batch; i++) {
+      for (let i = 0; i < turn.calls; i++) {
         await call();
       }
-      samples.push((performance.now() - start) / batch);
+      const ms = performance.now() - start;
+      await report({ kind: "burst", program: program, phase: phase, name: turn.case, calls: turn.calls, ms: ms });
     }
-    await mark("end", name, batch * count);
-    return { batch: batch, samples: samples };
-  }
-
-  // Tells the driver where the timed calls begin and end, so that it reads the
-  // processes' CPU time there, then stays idle while it does.
-  async function mark(edge, name, calls) {
-    await report({ kind: "mark", program: program, phase: phase, edge: edge, name: name, calls: calls });
-    await new Promise(function (resolve) {
-      setTimeout(resolve, settings.markIdleMs);
-    });
   }
 
   async function schemeBlocked() {
@@ -167,32 +159,26 @@
     return fetch("/report", { method: "POST", body: JSON.stringify(body) });
   }
 
+  // Checks each case's answer once, then serves bursts.
   async function run() {
-    const results = {};
-    for (const [name, call] of cases()) {
-      let verified;
+    const table = new Map(cases());
+    const verified = {};
+    for (const [name, call] of table) {
       try {
-        verified = sameAsSent(name, await call());
+        verified[name] = sameAsSent(name, await call());
       } catch (error) {
         await report({ kind: "failed", program: program, phase: phase, name: name, error: String(error) });
         return;
       }
-      const small = name.startsWith("small");
-      const measured = small
-        ? await measure(name, call, settings.smallWarmup, settings.smallSamples)
-        : await measure(name, call, settings.largeWarmup, settings.largeSamples);
-      results[name] = { verified: verified, batch: measured.batch, samples: measured.samples };
     }
     await report({
-      kind: "results",
+      kind: "ready",
       program: program,
       phase: phase,
       schemeBlocked: await schemeBlocked(),
-      results: results
+      verified: verified
     });
-    if (phase === "protocol") {
-      location.href = "/message";
-    }
+    await serve(table);
   }
 
   addEventListener("load", function () {

@@ -5,36 +5,38 @@ bare_bridge (a web view with a raw `ipc` scheme handler and a raw
 script-message handler that replies by evaluating script).
 
     python3 bench/runtime/bridge_round_trip.py \\
-        build/dev/tests/echo_shell/pavo-desktop-echo build/dev/bench/runtime/bare_bridge [rounds]
+        build/dev/tests/echo_shell/pavo-desktop-echo build/dev/bench/runtime/bare_bridge [rounds] [pairs]
 
 On a shared machine run it in network and mount namespaces of its own (a
 private loopback and /tmp): the page is served on localhost:3000, the address
 the development build opens, and the shell's single-instance socket lives in
 /tmp.
 
-Each round starts each program once, in alternating order, under one Xvfb and
-one private D-Bus session, each with its own warm XDG folders. The page
-(bridge_round_trip.js) times with performance.now() a small JSON call and a
-1 MiB byte payload, first on the protocol path (`ipc` scheme) and then, on a
-page whose content-security policy blocks that scheme, on the message path;
-each call's answer is checked once against what was sent. A sample is the mean
-of a batch of calls lasting at least 50 ms: the page clock ticks in whole
-milliseconds, so one small call, or a batch of a few, would be mostly rounding.
+The comparison is made in pairs of bursts. Each round starts both programs
+side by side under one Xvfb and one private D-Bus session, each with its own
+warm XDG folders, on the same page (bridge_round_trip.js). The page waits for
+its turn, runs a burst of echo calls (a small JSON value, or 1 MiB of bytes),
+times it with performance.now() and reports it; meanwhile the other program
+waits. Bursts alternate between the programs (shell then bare, then bare then
+shell), so two bursts of a pair lie a fraction of a second apart: a host whose
+speed changes by half from one minute to the next, as shared machines here
+do, slows both alike. The protocol path (`ipc` scheme) is measured on "/";
+then the page moves to "/message", whose content-security policy blocks that
+scheme, and the message path is measured there. Each answer is checked once
+against what was sent.
+
+Around each burst the driver reads the CPU time of every process of the
+program (its own, WebKit's content and network processes) from /proc.
+
+Printed per case: each program's median time per call over all bursts; the
+median over all pairs of the shell/bare ratio, with the middle half of the
+pair ratios beside it; and the CPU time per call, summed over each round's
+bursts, with the median over rounds of its shell/bare ratio. The goals the
+bridge aims at stand beside them. Nothing is asserted: the machines are shared.
 
 The shell is measured as the product runs it: pavo-desktop-echo never enables
 WebKit's developer extras, which alone make every round trip of a web view
 markedly slower.
-
-Around each case's timed calls the page stops for a moment while the driver
-reads the CPU time of every process of the program (its own, WebKit's content
-and network processes) from /proc: CPU time per call varies far less with a
-busy host than the time a call takes, which on a shared machine can change by
-half between two runs.
-
-Printed: per case, the median over rounds of each program's median sample, and
-the median over rounds of the shell/bare ratio of those medians, beside the
-goals the bridge aims at; then the same for the CPU time per call. Nothing is
-asserted: the machines are shared.
 """
 
 import json
@@ -43,6 +45,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from harness import PageServer, Session, wait_until  # noqa: E402
@@ -50,18 +53,19 @@ from harness.processes import end_process  # noqa: E402
 
 PAGE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bridge_round_trip.js")
 
-# The warm-up is long enough for the engine to have compiled the page's and the
-# bridge's functions to their faster tiers: the goals are about steady calls.
 SETTINGS = {
     "largeBytes": 1 << 20,
-    "smallWarmup": 300,
-    "smallSamples": 40,
-    "largeWarmup": 5,
-    "largeSamples": 15,
-    "sampleMs": 50,
     "settleMs": 2000,
-    "markIdleMs": 500,
 }
+
+# A burst lasts about this long on the bare program; its call count, the same
+# for both programs, is set from the bare program's warm-up.
+BURST_MS = 150
+
+# Calls before the timed bursts, enough for the engine to have compiled the
+# page's and the bridge's functions to their faster tiers: the goals are about
+# steady calls.
+WARMUP_CALLS = {"small": 300, "large": 5}
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -96,71 +100,151 @@ def session_cpu(session_id):
     return cpu
 
 
-def cpu_per_call(start, end, calls, program_pid):
-    """(program, content processes) CPU microseconds per call between two marks."""
-    own = (end.get(program_pid, 0.0) - start.get(program_pid, 0.0)) / calls * 1e6
-    others = sum(seconds - start.get(pid, 0.0) for pid, seconds in end.items() if pid != program_pid)
-    return own, others / calls * 1e6
+class Turns:
+    """Hands each program's page its next burst: the page asks with GET /turn
+    and its request waits here until the driver gives it one."""
+
+    def __init__(self):
+        self._lock = threading.Condition()
+        self._next = {}
+
+    def give(self, program, turn):
+        with self._lock:
+            self._next[program] = turn
+            self._lock.notify_all()
+
+    def respond(self, query):
+        program = query.get("program", [""])[0]
+        with self._lock:
+            # A driver that has gone leaves the page stopped, not waiting forever.
+            if not self._lock.wait_for(lambda: program in self._next, timeout=900):
+                return "application/json", json.dumps({"next": "stop"})
+            return "application/json", json.dumps(self._next.pop(program))
 
 
-def one_run(name, command, env, server):
-    """Starts the program, waits for both pages' results, stops it; returns
-    {(phase, case): median sample in ms} and {(phase, case): (program,
-    content processes) CPU microseconds per call}."""
-    before = len(server.reports())
-    stderr = tempfile.TemporaryFile()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
+class Program:
+    """One of the two programs, running its page for the whole round."""
 
-    def tail():
-        stderr.seek(0)
-        return stderr.read().decode("utf-8", "replace")[-2000:]
-    marks_read = 0
-    cpu_at_start = {}
-    cpu = {}
+    def __init__(self, name, command, env, server, turns):
+        self.name = name
+        self.server = server
+        self.turns = turns
+        self.stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                        start_new_session=True)
+
+    def tail(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode("utf-8", "replace")[-2000:]
+
+    def wait_for(self, kind, phase, after):
+        def found():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{self.name} exited with {self.process.returncode}"
+                                   f" (another pavo-desktop running takes over a second launch); stderr:\n{self.tail()}")
+            for report in self.server.reports()[after:]:
+                if report.get("program") != self.name or report.get("phase") != phase:
+                    continue
+                if report.get("kind") == "failed":
+                    raise RuntimeError(f"{self.name}: a call failed: {report}; stderr:\n{self.tail()}")
+                if report.get("kind") == kind:
+                    return report
+            return None
+        return wait_until(found, timeout=600, interval=0.005, what=f"a '{kind}' report from {self.name}")
+
+    def burst(self, phase, case, calls):
+        """(ms per call, program CPU s, WebKit processes' CPU s) of one burst."""
+        after = self.server.report_count()
+        before = session_cpu(self.process.pid)
+        self.turns.give(self.name, {"case": case, "calls": calls})
+        report = self.wait_for("burst", phase, after)
+        spent = session_cpu(self.process.pid)
+        own = spent.get(self.process.pid, 0.0) - before.get(self.process.pid, 0.0)
+        others = sum(seconds - before.get(pid, 0.0) for pid, seconds in spent.items() if pid != self.process.pid)
+        return report["ms"] / calls, own, others
+
+    def stop(self):
+        end_process(self.process, timeout=15, group=True)
+        self.stderr.close()
+
+
+class Tally:
+    """What the bursts of one case measured."""
+
+    def __init__(self):
+        self.per_call = {"shell": [], "bare": []}
+        self.pair_ratios = []
+        # Per round, per program: [program CPU s, WebKit CPU s, calls].
+        self.cpu = []
+
+    def new_round(self):
+        self.cpu.append({"shell": [0.0, 0.0, 0], "bare": [0.0, 0.0, 0]})
+
+    def add(self, name, calls, measured):
+        per_call, own, others = measured
+        self.per_call[name].append(per_call)
+        spent = self.cpu[-1][name]
+        spent[0] += own
+        spent[1] += others
+        spent[2] += calls
+
+    def cpu_per_call(self, name):
+        """Per round, (program, WebKit processes) CPU microseconds per call."""
+        return [(r[name][0] / r[name][2] * 1e6, r[name][1] / r[name][2] * 1e6) for r in self.cpu if r[name][2]]
+
+
+def measure_phase(programs, phase, pairs, tallies):
+    for phase_name, case, _, goal in ROWS:
+        if phase_name != phase:
+            continue
+        names = ["shell", "bare"] if goal is not None else ["bare"]
+        size = "small" if case.startswith("small") else "large"
+        tally = tallies[(phase, case)]
+        tally.new_round()
+        warm = {name: programs[name].burst(phase, case, WARMUP_CALLS[size])[0] for name in names}
+        calls = max(1, round(BURST_MS / max(warm["bare"], 0.001)))
+        for pair in range(pairs):
+            measured = {}
+            for name in names if pair % 2 == 0 else reversed(names):
+                measured[name] = programs[name].burst(phase, case, calls)
+                tally.add(name, calls, measured[name])
+            if goal is not None:
+                tally.pair_ratios.append(measured["shell"][0] / measured["bare"][0])
+
+
+def one_round(index, commands, envs, server, turns, pairs, tallies):
+    order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
+    after = server.report_count()
+    programs = {}
     try:
-        def finished():
-            nonlocal marks_read
-            reports = server.reports()[before:]
-            marks = [r for r in reports if r.get("kind") == "mark"]
-            for mark in marks[marks_read:]:
-                key = (mark["phase"], mark["name"])
-                if mark["edge"] == "start":
-                    cpu_at_start[key] = session_cpu(process.pid)
-                else:
-                    cpu[key] = cpu_per_call(cpu_at_start[key], session_cpu(process.pid), mark["calls"], process.pid)
-            marks_read = len(marks)
-            failed = [r for r in reports if r.get("kind") == "failed"]
-            if failed:
-                raise RuntimeError(f"{name}: a call failed: {failed[0]}; stderr:\n{tail()}")
-            if process.poll() is not None:
-                raise RuntimeError(f"{name} exited with {process.returncode} before its results came"
-                                   f" (another pavo-desktop running takes over a second launch); stderr:\n{tail()}")
-            results = [r for r in reports if r.get("kind") == "results"]
-            return results if len(results) == 2 else None
-        # Often enough to read the CPU times while the page is idle after a mark.
-        reports = wait_until(finished, timeout=600, interval=0.02, what=f"the results of {name}")
+        for name in order:
+            programs[name] = Program(name, commands[name], envs[name], server, turns)
+        for phase in ("protocol", "message"):
+            for program in programs.values():
+                ready = program.wait_for("ready", phase, after)
+                if not all(ready["verified"].values()):
+                    raise RuntimeError(f"{program.name}: a {phase} case did not answer what was sent: {ready}")
+                if phase == "message" and not ready["schemeBlocked"]:
+                    raise RuntimeError(f"{program.name}: the message page did not block the ipc: scheme")
+            measure_phase(programs, phase, pairs, tallies)
+            for name in programs:
+                turns.give(name, {"next": "message" if phase == "protocol" else "stop"})
     finally:
-        end_process(process, timeout=15, group=True)
-        stderr.close()
-    medians = {}
-    for report in reports:
-        if report["phase"] == "message" and not report["schemeBlocked"]:
-            raise RuntimeError(f"{name}: the message page did not block the ipc: scheme")
-        for case, outcome in report["results"].items():
-            if not outcome["verified"]:
-                raise RuntimeError(f"{name}: {report['phase']} {case} did not answer what was sent")
-            medians[(report["phase"], case)] = statistics.median(outcome["samples"])
-    return medians, cpu
+        for program in programs.values():
+            program.stop()
 
 
 def main():
     shell, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    pairs = int(sys.argv[4]) if len(sys.argv) > 4 else 30
     session = Session().start()
     server = PageServer().start()
+    turns = Turns()
     page = PAGE % json.dumps(SETTINGS)
     server.add_page("/", page)
     server.add_page("/message", page, headers={"Content-Security-Policy": "connect-src 'self'"})
+    server.add_responder("/turn", turns.respond)
     with open(PAGE_SCRIPT, encoding="utf-8") as handle:
         server.add_page("/bridge_round_trip.js", handle.read(), content_type="text/javascript; charset=utf-8")
     try:
@@ -170,59 +254,52 @@ def main():
             envs[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config",
                               XDG_DATA_HOME=f"{root}/data", XDG_CACHE_HOME=f"{root}/cache")
         commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
-        # One untimed run each warms the page cache and the data folders.
-        for name in ("shell", "bare"):
-            one_run(name, commands[name], envs[name], server)
-        runs = {"shell": [], "bare": []}
-        cpu_runs = {"shell": [], "bare": []}
+        tallies = {(phase, case): Tally() for phase, case, _, _ in ROWS}
         for index in range(rounds):
-            order = ("shell", "bare") if index % 2 == 0 else ("bare", "shell")
-            for name in order:
-                medians, cpu = one_run(name, commands[name], envs[name], server)
-                runs[name].append(medians)
-                cpu_runs[name].append(cpu)
-            ratios = ", ".join(f"{phase} {case} {runs['shell'][-1][(phase, case)] / runs['bare'][-1][(phase, case)]:.2f}"
+            one_round(index, commands, envs, server, turns, pairs, tallies)
+            ratios = ", ".join(f"{phase} {case} {statistics.median(tallies[(phase, case)].pair_ratios[-pairs:]):.2f}"
                                for phase, case, _, goal in ROWS if goal is not None)
             print(f"round {index + 1}/{rounds}: shell/bare {ratios}", file=sys.stderr, flush=True)
-        print_table(runs, rounds)
-        print_cpu_table(cpu_runs, rounds)
+        print_table(tallies, rounds, pairs)
+        print_cpu_table(tallies, rounds)
     finally:
         server.stop()
         session.stop()
 
 
-def print_table(runs, rounds):
-    print(f"median round trip in ms over {rounds} interleaved rounds "
-          f"(small: {SETTINGS['smallSamples']} samples, 1 MiB: {SETTINGS['largeSamples']}; "
-          f"each sample a batch of calls lasting at least {SETTINGS['sampleMs']} ms)")
-    print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11}  goal")
+def print_table(tallies, rounds, pairs):
+    print(f"time per call in ms, {rounds} rounds of {pairs} pairs of bursts (a burst about {BURST_MS} ms):"
+          " each program's median burst, and the median shell/bare ratio of a pair (middle half of the pairs)")
+    print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11} {'middle half':>13}  goal")
     for phase, case, label, goal in ROWS:
-        key = (phase, case)
-        bare = statistics.median(run[key] for run in runs["bare"])
+        tally = tallies[(phase, case)]
+        bare = statistics.median(tally.per_call["bare"])
         if goal is None:
-            print(f"{label:24} {bare:9.3f} {'-':>9} {'-':>11}  (WebKit's reply API, for comparison)")
+            print(f"{label:24} {bare:9.3f} {'-':>9} {'-':>11} {'-':>13}  (WebKit's reply API, for comparison)")
             continue
-        shell = statistics.median(run[key] for run in runs["shell"])
-        ratio = statistics.median(s[key] / b[key] for s, b in zip(runs["shell"], runs["bare"]))
+        shell = statistics.median(tally.per_call["shell"])
+        ratio = statistics.median(tally.pair_ratios)
+        low, _, high = statistics.quantiles(tally.pair_ratios, n=4) if len(tally.pair_ratios) > 1 else [ratio] * 3
         verdict = "within" if ratio <= goal else "over"
-        print(f"{label:24} {bare:9.3f} {shell:9.3f} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
+        print(f"{label:24} {bare:9.3f} {shell:9.3f} {ratio:11.2f} {f'{low:.2f}-{high:.2f}':>13}  <= {goal:.2f} ({verdict})")
 
 
-def print_cpu_table(cpu_runs, rounds):
-    print(f"median CPU time per call in microseconds over {rounds} rounds: the program's own process"
-          " + WebKit's processes")
+def print_cpu_table(tallies, rounds):
+    print(f"CPU time per call in microseconds, median over {rounds} rounds of each round's sum over its bursts:"
+          " the program's own process + WebKit's processes")
     print(f"{'path / payload':24} {'bare':>17} {'shell':>17} {'shell/bare':>11}  goal")
     for phase, case, label, goal in ROWS:
-        key = (phase, case)
+        tally = tallies[(phase, case)]
 
         def parts(name):
-            own = statistics.median(run[key][0] for run in cpu_runs[name])
-            others = statistics.median(run[key][1] for run in cpu_runs[name])
+            per_round = tally.cpu_per_call(name)
+            own = statistics.median(own for own, _ in per_round)
+            others = statistics.median(others for _, others in per_round)
             return f"{own:7.0f} + {others:7.0f}"
         if goal is None:
             print(f"{label:24} {parts('bare'):>17} {'-':>17} {'-':>11}")
             continue
-        ratio = statistics.median(sum(s[key]) / sum(b[key]) for s, b in zip(cpu_runs["shell"], cpu_runs["bare"]))
+        ratio = statistics.median(sum(s) / sum(b) for s, b in zip(tally.cpu_per_call("shell"), tally.cpu_per_call("bare")))
         verdict = "within" if ratio <= goal else "over"
         print(f"{label:24} {parts('bare'):>17} {parts('shell'):>17} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
 

@@ -2,6 +2,7 @@ import http.server
 import json
 import mimetypes
 import os
+import sys
 import threading
 import urllib.parse
 
@@ -19,6 +20,7 @@ class PageServer:
         self.ports = ports
         self.pages_dir = pages_dir
         self.extra_pages = {}
+        self.responders = {}
         self._reports = []
         self._requests = []
         self._lock = threading.Condition()
@@ -29,6 +31,12 @@ class PageServer:
         often; `headers` (a dict) are added to the response, with `status`."""
         data = body.encode("utf-8") if isinstance(body, str) else body
         self.extra_pages[path] = [content_type, data, times, headers or {}, status]
+
+    def add_responder(self, path, respond):
+        """Answers GET `path` with what `respond(query)` returns, a (content
+        type, body) pair; `query` is the parsed query string. It runs on the
+        request's own thread and may block, as a long poll does."""
+        self.responders[path] = respond
 
     def add_redirect(self, path, location):
         """Answers `path` with a 302 to `location`."""
@@ -61,7 +69,12 @@ class PageServer:
 
             def do_GET(self):
                 self._note()
-                path = urllib.parse.urlsplit(self.path).path
+                parts = urllib.parse.urlsplit(self.path)
+                path = parts.path
+                respond = owner.responders.get(path)
+                if respond:
+                    content_type, body = respond(urllib.parse.parse_qs(parts.query))
+                    return self._send(200, content_type, body.encode("utf-8") if isinstance(body, str) else body)
                 with owner._lock:
                     extra = owner.extra_pages.get(path)
                     if extra and extra[2] is not None:
@@ -99,6 +112,11 @@ class PageServer:
         class Server(http.server.ThreadingHTTPServer):
             daemon_threads = True
             allow_reuse_address = True
+
+            def handle_error(self, request, client_address):
+                # A page's process that ends drops its open connections.
+                if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+                    super().handle_error(request, client_address)
 
         def bind(port):
             try:

@@ -22,12 +22,16 @@
 
   const callbacks = new Map();
 
+  // Every draw fills this one array: a typed array that a platform function
+  // writes to is given a store of its own the first time, which costs more
+  // than the draw itself.
+  const drawn = new Uint32Array(1);
+
   function newCallbackId() {
-    const id = new Uint32Array(1);
     do {
-      randomValues(id);
-    } while (callbacks.has(id[0]));
-    return id[0];
+      randomValues(drawn);
+    } while (callbacks.has(drawn[0]));
+    return drawn[0];
   }
 
   function transformCallback(callback, once) {

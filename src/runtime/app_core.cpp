@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ranges>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 namespace pavo::runtime {
@@ -24,6 +26,9 @@ namespace {
             , m_workers(WorkerPool::default_thread_count())
             , m_dispatcher(*this, m_parts.invoke_key)
         {
+            for (auto const& service : m_parts.services)
+                m_services_by_name.emplace_back(service->name(), service.get());
+            std::ranges::stable_sort(m_services_by_name, {}, &NamedService::first);
         }
 
         ~AppCore() override
@@ -97,11 +102,12 @@ namespace {
             return window;
         }
 
+        // Every bridge call looks its service up: one search of a small sorted
+        // array, not a virtual call on every service.
         Service* service(std::string_view name) override
         {
-            auto found
-                = std::ranges::find_if(m_parts.services, [&](auto const& service) { return service->name() == name; });
-            return found == m_parts.services.end() ? nullptr : found->get();
+            auto const found = std::ranges::lower_bound(m_services_by_name, name, {}, &NamedService::first);
+            return found != m_services_by_name.end() && found->first == name ? found->second : nullptr;
         }
 
         Platform& platform() override { return m_parts.backend->platform(); }
@@ -161,7 +167,10 @@ namespace {
 
         void quit_requested() override { quit(); }
 
+        using NamedService = std::pair<std::string_view, Service*>;
+
         AppParts m_parts;
+        std::vector<NamedService> m_services_by_name;
         std::vector<std::unique_ptr<Window>> m_windows;
         std::vector<std::unique_ptr<Window>> m_closed_windows;
         WorkerPool m_workers;

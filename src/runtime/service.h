@@ -24,7 +24,8 @@ class Service {
 public:
     virtual ~Service() = default;
 
-    // The name the bridge routes "plugin:<name>|<command>" calls by.
+    // The name the bridge routes "plugin:<name>|<command>" calls by. Read
+    // once, when the app is built: it must not change, nor its text move.
     virtual std::string_view name() const = 0;
 
     // The commands the page may call, in byte order of name. A service is a

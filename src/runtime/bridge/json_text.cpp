@@ -45,9 +45,16 @@ namespace {
         }
     }
 
+    std::string too_deep()
+    {
+        return "nested deeper than " + std::to_string(max_json_depth) + " levels";
+    }
+
     // Builds the value as nlohmann's own reader does (a repeated member keeps
     // its last value) and notes each member name already present in its
     // object. The object being filled is at hand, so a repeat costs one lookup.
+    // It also refuses a value nested too deeply, as it opens each container:
+    // no pass over the text of its own.
     class RepeatNotingBuilder {
     public:
         explicit RepeatNotingBuilder(ParsedJson& out)
@@ -112,6 +119,10 @@ namespace {
 
         bool open(Json container)
         {
+            if (m_open.size() == max_json_depth) {
+                m_error = too_deep();
+                return false;
+            }
             Json& placed = slot();
             placed = std::move(container);
             m_open.push_back(Frame { &placed, {} });
@@ -148,7 +159,7 @@ namespace {
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text)
 {
     if (nests_deeper_than(text, max_json_depth))
-        return std::unexpected("nested deeper than " + std::to_string(max_json_depth) + " levels");
+        return std::unexpected(too_deep());
     try {
         return nlohmann::json::parse(text);
     } catch (nlohmann::json::exception const& error) {
@@ -158,8 +169,6 @@ std::expected<nlohmann::json, std::string> parse_json(std::string_view text)
 
 std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_view text)
 {
-    if (nests_deeper_than(text, max_json_depth))
-        return std::unexpected("nested deeper than " + std::to_string(max_json_depth) + " levels");
     ParsedJson parsed;
     RepeatNotingBuilder builder(parsed);
     try {

@@ -14,7 +14,7 @@
 
   // Taken before any script of the page runs, so that a page replacing them
   // later cannot see the calls go by.
-  const randomValues = window.crypto.getRandomValues.bind(window.crypto);
+  const random = Math.random;
   const warn = console.warn.bind(console);
   const setTimeoutOf = window.setTimeout.bind(window);
   const defineProperty = Object.defineProperty;
@@ -22,16 +22,16 @@
 
   const callbacks = new Map();
 
-  // Every draw fills this one array: a typed array that a platform function
-  // writes to is given a store of its own the first time, which costs more
-  // than the draw itself.
-  const drawn = new Uint32Array(1);
-
+  // Random rather than counted, so that a late reply meant for the document
+  // before this one (same shell, new page) almost never finds a callback here.
+  // They guard against mistakes, not against the page: Math.random is enough,
+  // and far cheaper per call than crypto.getRandomValues.
   function newCallbackId() {
+    let id;
     do {
-      randomValues(drawn);
-    } while (callbacks.has(drawn[0]));
-    return drawn[0];
+      id = random() * 0x100000000 >>> 0;
+    } while (callbacks.has(id));
+    return id;
   }
 
   function transformCallback(callback, once) {

@@ -124,12 +124,32 @@
     }, blocked);
   }
 
+  // What most calls send as their options, and the key, are written once:
+  // each JSON.stringify call costs more than the text it writes here.
+  const PLAIN_OPTIONS = stringify({ headers: {}, customProtocolIpcBlocked: true });
+  let lastKey = null;
+  let lastKeyText = "";
+
+  function optionsText(options) {
+    if (!options || !options.headers) {
+      return PLAIN_OPTIONS;
+    }
+    return stringify({ headers: callerHeaders(options), customProtocolIpcBlocked: true });
+  }
+
+  function keyText(key) {
+    if (key !== lastKey) {
+      lastKey = key;
+      lastKeyText = stringify(key);
+    }
+    return lastKeyText;
+  }
+
   function viaMessage(message, encoded) {
     if (!postMessage) {
       bridge.runCallback(message.error, "the page bridge has no message channel in this document");
       return;
     }
-    const options = { headers: callerHeaders(message.options), customProtocolIpcBlocked: true };
     postMessage(
       "{" +
         '"cmd":' + stringify(message.cmd) +
@@ -137,8 +157,8 @@
         ',"error":' + message.error +
         ',"payload":' + (encoded.bytes ? stringify(Array.from(encoded.bytes)) : encoded.json) +
         ',"payloadKind":' + (encoded.bytes ? '"bytes"' : '"json"') +
-        ',"options":' + stringify(options) +
-        ',"invokeKey":' + stringify(message.invokeKey) +
+        ',"options":' + optionsText(message.options) +
+        ',"invokeKey":' + keyText(message.invokeKey) +
         "}"
     );
   }

@@ -48,6 +48,9 @@ ECHO_PAGE = """<!doctype html><title>echo</title><script src="/harness.js"></scr
         return v.s === "\u00e9".repeat(40000);
       })),
       mebibyte: bytesBack(pattern(1 << 20)),
+      // The native side reads a body's first 16 KiB on their own, the rest in chunks.
+      firstReadFull: bytesBack(pattern(16384)),
+      firstReadAndOne: bytesBack(pattern(16385)),
       noBytes: bytesBack(new Uint8Array(0)),
       viewIntoALargerBuffer: bytesBack(new Uint8Array(pattern(64).buffer, 3, 5))
     };
@@ -90,6 +93,8 @@ class BothPaths(EchoCase):
                     "protoMember": {"ok": {"ownKeys": ["__proto__", "n"], "inherited": True}},
                     "largeText": {"ok": True},
                     "mebibyte": {"ok": {"kind": bytes_kind, "length": 1 << 20, "same": True}},
+                    "firstReadFull": {"ok": {"kind": bytes_kind, "length": 16384, "same": True}},
+                    "firstReadAndOne": {"ok": {"kind": bytes_kind, "length": 16385, "same": True}},
                     "noBytes": {"ok": {"kind": bytes_kind, "length": 0, "same": True}},
                     "viewIntoALargerBuffer": {"ok": {"kind": bytes_kind, "length": 5, "same": True}},
                 })

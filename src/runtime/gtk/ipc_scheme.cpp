@@ -5,6 +5,7 @@
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/scheme_reply.h"
 
+#include <array>
 #include <expected>
 #include <libsoup/soup.h>
 #include <memory>
@@ -13,36 +14,56 @@
 namespace pavo::runtime::gtk {
 namespace {
 
-    std::vector<std::pair<std::string, std::string>> request_headers(WebKitURISchemeRequest* request)
+    // Views into the request's own headers, which live as long as the request.
+    std::vector<bridge::HeaderView> request_headers(WebKitURISchemeRequest* request)
     {
-        std::vector<std::pair<std::string, std::string>> headers;
+        std::vector<bridge::HeaderView> headers;
         if (SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request)) {
             soup_message_headers_foreach(
                 soup,
                 [](char const* name, char const* value, gpointer data) {
-                    static_cast<std::vector<std::pair<std::string, std::string>>*>(data)->emplace_back(name, value);
+                    static_cast<std::vector<bridge::HeaderView>*>(data)->push_back({ name, value });
                 },
                 &headers);
         }
         return headers;
     }
 
-    // Read in chunks and joined once, so that a large body is one allocation of
-    // its own size rather than a series of doublings, each copied into the
-    // next. At most one chunk past the limit: enough to tell that it is too large.
+    bool read_into(GInputStream* stream, std::uint8_t* buffer, std::size_t size, std::size_t& read)
+    {
+        gsize got = 0;
+        bool const ok = g_input_stream_read_all(stream, buffer, size, &got, nullptr, nullptr);
+        read = got;
+        return ok;
+    }
+
+    // Most bodies fit the first read, into a buffer on the stack: a small call
+    // allocates only its body, not a 64 KiB chunk (whose release also makes
+    // malloc consolidate its free lists). Larger bodies are read in chunks and
+    // joined once, so that they are one allocation of their own size rather
+    // than a series of doublings, each copied into the next. At most one chunk
+    // past the limit: enough to tell that it is too large.
     std::expected<bridge::Bytes, bridge::HttpFailure> read_body(WebKitURISchemeRequest* request)
     {
         GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
         if (!stream)
             return bridge::Bytes {};
+        auto const unreadable = std::unexpected(bridge::HttpFailure { 400, bridge::errors::body_unreadable() });
+
+        std::array<std::uint8_t, 16 * 1024> first;
+        std::size_t read = 0;
+        if (!read_into(stream.get(), first.data(), first.size(), read))
+            return unreadable;
+        if (read < first.size())
+            return bridge::Bytes(first.data(), first.data() + read);
+
         constexpr std::size_t chunk = 64 * 1024;
         std::vector<std::pair<std::unique_ptr<std::uint8_t[]>, std::size_t>> chunks;
-        std::size_t total = 0;
+        std::size_t total = read;
         for (;;) {
             auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(chunk);
-            gsize read = 0;
-            if (!g_input_stream_read_all(stream.get(), buffer.get(), chunk, &read, nullptr, nullptr))
-                return std::unexpected(bridge::HttpFailure { 400, bridge::errors::body_unreadable() });
+            if (!read_into(stream.get(), buffer.get(), chunk, read))
+                return unreadable;
             total += read;
             if (total > bridge::max_body_bytes)
                 return std::unexpected(
@@ -53,6 +74,7 @@ namespace {
         }
         bridge::Bytes body;
         body.reserve(total);
+        body.insert(body.end(), first.begin(), first.end());
         for (auto const& [buffer, size] : chunks)
             body.insert(body.end(), buffer.get(), buffer.get() + size);
         return body;
@@ -69,11 +91,7 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
 {
     char const* method = webkit_uri_scheme_request_get_http_method(request);
     char const* path = webkit_uri_scheme_request_get_path(request);
-    auto const owned_headers = request_headers(request);
-    std::vector<bridge::HeaderView> headers;
-    headers.reserve(owned_headers.size());
-    for (auto const& [name, value] : owned_headers)
-        headers.push_back({ name, value });
+    auto const headers = request_headers(request);
 
     auto head = bridge::decode_protocol_head(method ? method : "", path ? path : "", headers);
     if (!head) {

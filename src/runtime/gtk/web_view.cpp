@@ -3,6 +3,7 @@
 #include "runtime/bridge/message_request.h"
 #include "runtime/bridge/response.h"
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/ipc_scheme.h"
 #include "runtime/pages/notice_page.h"
 
@@ -127,9 +128,8 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         if (!self->m_view || !jsc_value_is_string(value))
             return;
-        char* text = jsc_value_to_string(value);
-        std::string const message = text ? text : "";
-        g_free(text);
+        GCharPtr const text(jsc_value_to_string(value));
+        std::string_view const message = text ? text.get() : "";
 
         // The channel cannot tell which frame posted: the origin is the page the
         // view shows, and only its main frame ever has the key.

@@ -61,6 +61,11 @@ namespace {
         return bytes;
     }
 
+    bool is_text(Json const& value, std::string_view text)
+    {
+        return value.is_string() && value.get_ref<std::string const&>() == text;
+    }
+
     bool is_space(char c)
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -168,6 +173,53 @@ namespace {
         return std::nullopt;
     }
 
+    // Where each member of the message is, once found.
+    struct Members {
+        Json* cmd = nullptr;
+        Json* callback = nullptr;
+        Json* error = nullptr;
+        Json* payload = nullptr;
+        Json* invoke_key = nullptr;
+        Json* options = nullptr;
+        Json* payload_kind = nullptr;
+
+        Json** slot(std::string_view name)
+        {
+            if (name == "cmd")
+                return &cmd;
+            if (name == "callback")
+                return &callback;
+            if (name == "error")
+                return &error;
+            if (name == "payload")
+                return &payload;
+            if (name == "invokeKey")
+                return &invoke_key;
+            if (name == "options")
+                return &options;
+            if (name == "payloadKind")
+                return &payload_kind;
+            return nullptr;
+        }
+
+        // The first required member that is not there, in the order the
+        // message lists them.
+        std::optional<std::string_view> first_missing() const
+        {
+            std::pair<Json const*, std::string_view> const required[] {
+                { cmd, "cmd" },
+                { callback, "callback" },
+                { error, "error" },
+                { payload, "payload" },
+                { invoke_key, "invokeKey" },
+            };
+            for (auto const& [member, name] : required)
+                if (member == nullptr)
+                    return name;
+            return std::nullopt;
+        }
+    };
+
 } // namespace
 
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
@@ -190,42 +242,45 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
         repeated_members.push_back(pointer.substr(payload_pointer.size() - 1));
     }
 
-    constexpr std::array known { "cmd", "callback", "error", "payload", "invokeKey", "options", "payloadKind" };
-    for (auto const& [name, value] : message.items())
-        if (std::ranges::find(known, name) == known.end())
+    // One pass over the members, each taken where it is.
+    Members members;
+    for (auto& [name, value] : message.items()) {
+        Json** slot = members.slot(name);
+        if (slot == nullptr)
             return invalid("unknown member \"" + name + "\"");
-    for (std::string_view required : { "cmd", "callback", "error", "payload", "invokeKey" })
-        if (!message.contains(required))
-            return invalid("missing member \"" + std::string(required) + "\"");
+        *slot = &value;
+    }
+    if (auto const missing = members.first_missing())
+        return invalid("missing member \"" + std::string(*missing) + "\"");
 
-    if (!message["cmd"].is_string())
+    if (!members.cmd->is_string())
         return invalid("\"cmd\" is not a string");
-    if (!message["invokeKey"].is_string())
+    if (!members.invoke_key->is_string())
         return invalid("\"invokeKey\" is not a string");
-    auto const callback = callback_id(message["callback"], "callback");
+    auto const callback = callback_id(*members.callback, "callback");
     if (!callback)
         return std::unexpected(callback.error());
-    auto const error = callback_id(message["error"], "error");
+    auto const error = callback_id(*members.error, "error");
     if (!error)
         return std::unexpected(error.error());
 
     std::vector<Header> headers;
-    if (auto const options = message.find("options"); options != message.end()) {
-        if (!options->is_object())
+    if (members.options != nullptr) {
+        if (!members.options->is_object())
             return invalid("\"options\" is not an object");
-        auto found = headers_from(*options);
+        auto found = headers_from(*members.options);
         if (!found)
             return std::unexpected(found.error());
         headers = std::move(*found);
     }
 
     Payload payload;
-    auto const kind = message.find("payloadKind");
-    if (kind == message.end() || *kind == "json") {
-        payload = taken_out ? Json(taken_out->bytes) : std::move(message["payload"]);
-    } else if (*kind == "bytes") {
+    Json const* const kind = members.payload_kind;
+    if (kind == nullptr || is_text(*kind, "json")) {
+        payload = taken_out ? Json(taken_out->bytes) : std::move(*members.payload);
+    } else if (is_text(*kind, "bytes")) {
         std::expected<Bytes, std::string> bytes
-            = taken_out ? std::move(taken_out->bytes) : bytes_from(message["payload"]);
+            = taken_out ? std::move(taken_out->bytes) : bytes_from(*members.payload);
         if (!bytes)
             return std::unexpected(bytes.error());
         payload = std::move(*bytes);
@@ -238,11 +293,11 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
         return std::unexpected(errors::page_url_not_a_url(web::to_string(origin.error())));
 
     return Request {
-        .command = message["cmd"].get<std::string>(),
+        .command = std::move(members.cmd->get_ref<std::string&>()),
         .callback = *callback,
         .error = *error,
         .payload = std::move(payload),
-        .invoke_key = message["invokeKey"].get<std::string>(),
+        .invoke_key = std::move(members.invoke_key->get_ref<std::string&>()),
         .origin = std::move(*origin),
         .window_label = std::string(caller.window_label),
         .webview_label = std::string(caller.webview_label),

@@ -66,7 +66,7 @@ std::string const& mebibyte_as_json_array()
     return text;
 }
 
-// Whether the reply is formatted as the path sends it, or dropped: without it,
+// Whether the reply is formatted as the path sends it (HTTP, or a script), or dropped: without it,
 // what is left is decoding, the checks and routing (and the command itself).
 enum class ReplyFormat { Http, None };
 
@@ -112,7 +112,8 @@ BENCHMARK_CAPTURE(
 BENCHMARK_CAPTURE(
     protocol_call, mebibyteOfBytes, "/plugin%3Aapp%7Cversion", mebibyte_text(), "application/octet-stream");
 
-void message_call(benchmark::State& state, std::string_view command, std::string_view payload, std::string_view kind)
+void message_call(benchmark::State& state, std::string_view command, std::string_view payload, std::string_view kind,
+    ReplyFormat format = ReplyFormat::Http)
 {
     auto& [app, dispatcher] = shell();
     std::string const text = R"({"cmd":")" + std::string(command)
@@ -125,8 +126,12 @@ void message_call(benchmark::State& state, std::string_view command, std::string
         auto const callback = request->callback;
         auto const error = request->error;
         dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
-            auto script = message_reply_script(callback, error, response);
-            benchmark::DoNotOptimize(script);
+            if (format == ReplyFormat::Http) {
+                auto script = message_reply_script(callback, error, response);
+                benchmark::DoNotOptimize(script);
+            } else {
+                benchmark::DoNotOptimize(response);
+            }
             ++replied;
         }));
     }
@@ -134,6 +139,7 @@ void message_call(benchmark::State& state, std::string_view command, std::string
         state.SkipWithError("a call got no reply");
 }
 BENCHMARK_CAPTURE(message_call, granted, "plugin:app|name", "{}", "json");
+BENCHMARK_CAPTURE(message_call, grantedWithoutReply, "plugin:app|name", "{}", "json", ReplyFormat::None);
 BENCHMARK_CAPTURE(message_call, mebibyteOfBytes, "plugin:app|version", mebibyte_as_json_array(), "bytes");
 
 // The reply to a call whose command answered 1 MiB of bytes, as each path sends it.

@@ -1,6 +1,7 @@
 // Both bridge request decoders take whatever a page sends. Whatever it is,
 // decoding must end in a request or a refusal, and what decodes must make a
-// reply that the page can read.
+// reply that the page can read. On the message path, what the quick reader of
+// the script's own messages takes, the full reader must read the same.
 //
 // Input: a first byte choosing the path. Message path: the rest is the message
 // text. Protocol path: the rest is "<method>\n<path>\n<name>: <value>\n...\n\n<body>".
@@ -64,6 +65,20 @@ void protocol_path(std::string_view rest)
         check(*request);
 }
 
+// The quick reader either stands aside or answers what the full one does.
+void same_reading(std::string_view text)
+{
+    auto const quick = read_common_message(text);
+    if (!quick)
+        return;
+    auto const full = read_message(text);
+    bool const same = full && quick->command == full->command && quick->callback == full->callback
+        && quick->error == full->error && quick->payload == full->payload && quick->invoke_key == full->invoke_key
+        && quick->headers.size() == full->headers.size() && quick->repeated_members == full->repeated_members;
+    if (!same)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -73,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string_view const rest(reinterpret_cast<char const*>(data) + 1, size - 1);
     if (data[0] & 1) {
         protocol_path(rest);
-    } else if (auto request = decode_message(rest, caller)) {
-        check(*request);
+    } else {
+        same_reading(rest);
+        if (auto request = decode_message(rest, caller))
+            check(*request);
     }
     return 0;
 }

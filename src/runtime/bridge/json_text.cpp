@@ -57,8 +57,9 @@ namespace {
     // no pass over the text of its own.
     class RepeatNotingBuilder {
     public:
-        explicit RepeatNotingBuilder(ParsedJson& out)
+        RepeatNotingBuilder(ParsedJson& out, std::size_t max_depth)
             : m_out(out)
+            , m_max_depth(max_depth)
         {
         }
 
@@ -119,7 +120,7 @@ namespace {
 
         bool open(Json container)
         {
-            if (m_open.size() == max_json_depth) {
+            if (m_open.size() >= m_max_depth) {
                 m_error = too_deep();
                 return false;
             }
@@ -150,6 +151,7 @@ namespace {
         }
 
         ParsedJson& m_out;
+        std::size_t m_max_depth;
         std::vector<Frame> m_open;
         std::string m_error;
     };
@@ -167,10 +169,10 @@ std::expected<nlohmann::json, std::string> parse_json(std::string_view text)
     }
 }
 
-std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_view text)
+std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_view text, std::size_t max_depth)
 {
     ParsedJson parsed;
-    RepeatNotingBuilder builder(parsed);
+    RepeatNotingBuilder builder(parsed, max_depth);
     try {
         if (!nlohmann::json::sax_parse(text, &builder))
             return std::unexpected(builder.error());

@@ -27,8 +27,11 @@ struct ParsedJson {
 };
 
 // parse_json, noting repeated members: a value keeps only one of them, so a
-// repeat must be seen while the text is read or not at all.
-std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_view text);
+// repeat must be seen while the text is read or not at all. `max_depth` is for
+// a text read apart from the value it is part of: the whole may be no deeper
+// than max_json_depth.
+std::expected<ParsedJson, std::string> parse_json_noting_repeats(
+    std::string_view text, std::size_t max_depth = max_json_depth);
 
 // The JSON text of a value. Never fails: bytes that are not UTF-8 (a command
 // name from a page is any bytes) become U+FFFD.

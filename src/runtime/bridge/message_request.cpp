@@ -220,9 +220,158 @@ namespace {
         }
     };
 
+    // Where a JSON string with nothing to unescape ends, and its text, from
+    // the quote at `at`: no escape, control or non-ASCII byte in it.
+    std::optional<std::pair<std::string_view, std::size_t>> plain_string(std::string_view text, std::size_t at)
+    {
+        if (at >= text.size() || text[at] != '"')
+            return std::nullopt;
+        for (std::size_t i = at + 1; i < text.size(); ++i) {
+            auto const c = static_cast<unsigned char>(text[i]);
+            if (c == '"')
+                return std::pair { text.substr(at + 1, i - at - 1), i + 1 };
+            if (c == '\\' || c < 0x20 || c >= 0x80)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // A callback identifier written as JSON writes an integer from 0 to 2^32 - 1.
+    std::optional<std::pair<std::uint32_t, std::size_t>> plain_id(std::string_view text, std::size_t at)
+    {
+        std::uint64_t value = 0;
+        std::size_t i = at;
+        while (i < text.size() && is_digit(text[i]) && i - at < 11)
+            value = value * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+        bool const leading_zero = i - at > 1 && text[at] == '0';
+        if (i == at || leading_zero || value > UINT32_MAX)
+            return std::nullopt;
+        return std::pair { static_cast<std::uint32_t>(value), i };
+    }
+
+    // Where the JSON value at `at` ends, if its brackets and strings close;
+    // whether it is valid JSON is for the reader of that text to say.
+    std::optional<std::size_t> value_end(std::string_view text, std::size_t at)
+    {
+        if (at >= text.size())
+            return std::nullopt;
+        if (text[at] == '"')
+            return string_end(text, at);
+        if (text[at] != '{' && text[at] != '[') {
+            std::size_t i = at;
+            while (i < text.size() && !is_space(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
+                ++i;
+            return i == at ? std::nullopt : std::optional(i);
+        }
+        std::size_t depth = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            char const c = text[i];
+            if (c == '"') {
+                auto const end = string_end(text, i);
+                if (!end)
+                    return std::nullopt;
+                i = *end - 1;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The options the bridge script sends when the caller gave no headers.
+    constexpr std::string_view plain_options = R"({"headers":{},"customProtocolIpcBlocked":true})";
+
 } // namespace
 
-std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
+std::optional<MessageFields> read_common_message(std::string_view text)
+{
+    std::optional<std::string_view> cmd, invoke_key, kind, options, payload;
+    std::optional<std::uint32_t> callback, error;
+
+    std::size_t at = skip_spaces(text, 0);
+    if (at >= text.size() || text[at] != '{')
+        return std::nullopt;
+    at = skip_spaces(text, at + 1);
+    for (;;) {
+        auto const name = plain_string(text, at);
+        if (!name)
+            return std::nullopt;
+        at = skip_spaces(text, name->second);
+        if (at >= text.size() || text[at] != ':')
+            return std::nullopt;
+        at = skip_spaces(text, at + 1);
+
+        auto take_string = [&](std::optional<std::string_view>& member) {
+            auto const found = member ? std::nullopt : plain_string(text, at);
+            if (found) {
+                member = found->first;
+                at = found->second;
+            }
+            return found.has_value();
+        };
+        auto take_id = [&](std::optional<std::uint32_t>& member) {
+            auto const found = member ? std::nullopt : plain_id(text, at);
+            if (found) {
+                member = found->first;
+                at = found->second;
+            }
+            return found.has_value();
+        };
+        auto take_value = [&](std::optional<std::string_view>& member) {
+            auto const end = member ? std::nullopt : value_end(text, at);
+            if (end) {
+                member = text.substr(at, *end - at);
+                at = *end;
+            }
+            return end.has_value();
+        };
+        bool const taken = name->first == "cmd" ? take_string(cmd)
+            : name->first == "invokeKey"        ? take_string(invoke_key)
+            : name->first == "payloadKind"      ? take_string(kind)
+            : name->first == "callback"         ? take_id(callback)
+            : name->first == "error"            ? take_id(error)
+            : name->first == "payload"          ? take_value(payload)
+            : name->first == "options"          ? take_value(options)
+                                                : false;
+        if (!taken)
+            return std::nullopt;
+
+        at = skip_spaces(text, at);
+        if (at < text.size() && text[at] == ',') {
+            at = skip_spaces(text, at + 1);
+            continue;
+        }
+        if (at < text.size() && text[at] == '}')
+            break;
+        return std::nullopt;
+    }
+    if (skip_spaces(text, at + 1) != text.size())
+        return std::nullopt;
+    if (!cmd || !callback || !error || !payload || !invoke_key || (options && *options != plain_options))
+        return std::nullopt;
+
+    MessageFields fields { std::string(*cmd), *callback, *error, {}, std::string(*invoke_key), {}, {} };
+    if (!kind || *kind == "json") {
+        // The message itself is one level.
+        auto parsed = parse_json_noting_repeats(*payload, max_json_depth - 1);
+        if (!parsed)
+            return std::nullopt;
+        fields.payload = std::move(parsed->value);
+        fields.repeated_members = std::move(parsed->repeated_members);
+    } else if (*kind == "bytes") {
+        auto bytes = payload->starts_with('[') ? byte_array(*payload, 0) : std::nullopt;
+        if (!bytes || bytes->second != payload->size())
+            return std::nullopt;
+        fields.payload = std::move(bytes->first);
+    } else {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+std::expected<MessageFields, std::string> read_message(std::string_view text)
 {
     auto taken_out = take_out_byte_payload(text);
     auto parsed = parse_json_noting_repeats(taken_out ? std::string_view(taken_out->text) : text);
@@ -287,22 +436,42 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
     } else {
         return invalid("\"payloadKind\" is neither \"json\" nor \"bytes\"");
     }
+    return MessageFields {
+        .command = std::move(members.cmd->get_ref<std::string&>()),
+        .callback = *callback,
+        .error = *error,
+        .payload = std::move(payload),
+        .invoke_key = std::move(members.invoke_key->get_ref<std::string&>()),
+        .headers = std::move(headers),
+        .repeated_members = std::move(repeated_members),
+    };
+}
+
+std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
+{
+    std::optional<MessageFields> fields = read_common_message(text);
+    if (!fields) {
+        auto read = read_message(text);
+        if (!read)
+            return std::unexpected(read.error());
+        fields = std::move(*read);
+    }
 
     auto origin = web::Url::parse(caller.page_url);
     if (!origin)
         return std::unexpected(errors::page_url_not_a_url(web::to_string(origin.error())));
 
     return Request {
-        .command = std::move(members.cmd->get_ref<std::string&>()),
-        .callback = *callback,
-        .error = *error,
-        .payload = std::move(payload),
-        .invoke_key = std::move(members.invoke_key->get_ref<std::string&>()),
+        .command = std::move(fields->command),
+        .callback = fields->callback,
+        .error = fields->error,
+        .payload = std::move(fields->payload),
+        .invoke_key = std::move(fields->invoke_key),
         .origin = std::move(*origin),
         .window_label = std::string(caller.window_label),
         .webview_label = std::string(caller.webview_label),
-        .headers = std::move(headers),
-        .repeated_members = std::move(repeated_members),
+        .headers = std::move(fields->headers),
+        .repeated_members = std::move(fields->repeated_members),
     };
 }
 

@@ -2,9 +2,12 @@
 
 #include "runtime/bridge/request.h"
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavo::runtime::bridge {
 
@@ -15,5 +18,27 @@ namespace pavo::runtime::bridge {
 // a member of another type, makes the text invalid. The origin is the page's
 // current address, since the channel cannot tell who posted.
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller);
+
+// What a message says, before the caller is added.
+struct MessageFields {
+    std::string command;
+    std::uint32_t callback;
+    std::uint32_t error;
+    Payload payload;
+    std::string invoke_key;
+    std::vector<Header> headers;
+    std::vector<std::string> repeated_members;
+};
+
+// decode_message's two readers, held to the same answers by the tests.
+//
+// read_common_message takes the messages the bridge script writes, without a
+// JSON reader for the message itself: members in any order, each once; names
+// and strings with nothing to unescape and ASCII only; identifiers as plain
+// decimals; no options but the ones the script sends when the caller gave no
+// headers. Only the payload goes to the JSON reader. Any other text gets
+// nothing, and read_message, which takes every text, has the last word.
+std::optional<MessageFields> read_common_message(std::string_view text);
+std::expected<MessageFields, std::string> read_message(std::string_view text);
 
 } // namespace pavo::runtime::bridge

@@ -145,6 +145,77 @@ namespace {
         }
     }
 
+    void expect_same_fields(MessageFields const& fast, MessageFields const& full)
+    {
+        EXPECT_EQ(fast.command, full.command);
+        EXPECT_EQ(fast.callback, full.callback);
+        EXPECT_EQ(fast.error, full.error);
+        EXPECT_EQ(fast.payload, full.payload);
+        EXPECT_EQ(fast.invoke_key, full.invoke_key);
+        EXPECT_EQ(fast.headers.size(), full.headers.size());
+        EXPECT_EQ(fast.repeated_members, full.repeated_members);
+    }
+
+    // The quick reader of the script's own messages must answer exactly what
+    // the full reader does, or leave the text to it.
+    TEST(MessageRequest, TheQuickReaderAgreesWithTheFullOneOrStandsAside)
+    {
+        struct Case {
+            char const* name;
+            std::string text;
+            bool quick;
+        };
+        auto const message = [](std::string_view payload, std::string_view more = "") {
+            return R"({"cmd":"plugin:echo|echo","callback":3141592653,"error":0,"payload":)" + std::string(payload)
+                + std::string(more) + R"(,"invokeKey":"k-.:+=^!/*?&<>()[]{}@%$#"})";
+        };
+        auto const nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+        std::string const plain_options = R"(,"options":{"headers":{},"customProtocolIpcBlocked":true})";
+        std::vector<Case> const cases {
+            { "asTheScriptWritesIt",
+                message(R"({"a":[1,-2.5e3,{"b":null}],"s":"\u00e9\"\n"})", R"(,"payloadKind":"json")" + plain_options),
+                true },
+            { "bytes", message("[0,255,7]", R"(,"payloadKind":"bytes")" + plain_options), true },
+            { "noBytes", message("[]", R"(,"payloadKind":"bytes")"), true },
+            { "byteLikeJson", message("[0,255,7]"), true },
+            { "scalarPayload", message("null"), true },
+            { "stringPayload", message(R"("x,}]")"), true },
+            { "spacesEverywhere",
+                " {\n\"cmd\" : \"c\" ,\t\"callback\" :1, \"error\": 2 ,\"payload\" : { } ,\"invokeKey\":\"k\" }\r\n",
+                true },
+            { "repeatInThePayload", message(R"({"a":1,"b":{"c":1,"c":2},"a":3})"), true },
+            { "largestIdentifier", message("1").replace(message("1").find("3141592653"), 10, "4294967295"), true },
+            { "deepestPayload", message(nested(127)), true },
+            { "tooDeepAPayload", message(nested(128)), false },
+            { "callerHeaders", message("{}", R"(,"options":{"headers":{"X-A":"1"},"customProtocolIpcBlocked":true})"),
+                false },
+            { "escapedName", R"({"cm\u0064":"c","callback":1,"error":2,"payload":{},"invokeKey":"k"})", false },
+            { "nonAsciiCommand", R"({"cmd":"é","callback":1,"error":2,"payload":{},"invokeKey":"k"})", false },
+            { "leadingZero", R"({"cmd":"c","callback":01,"error":2,"payload":{},"invokeKey":"k"})", false },
+            { "identifierTooLarge", R"({"cmd":"c","callback":4294967296,"error":2,"payload":{},"invokeKey":"k"})",
+                false },
+            { "fractionalIdentifier", R"({"cmd":"c","callback":1.0,"error":2,"payload":{},"invokeKey":"k"})", false },
+            { "commandTwice", R"({"cmd":"c","cmd":"d","callback":1,"error":2,"payload":{},"invokeKey":"k"})", false },
+            { "unknownMember", message("{}", R"(,"x":1)"), false },
+            { "missingKey", R"({"cmd":"c","callback":1,"error":2,"payload":{}})", false },
+            { "trailingText", message("{}") + "x", false },
+            { "invalidPayload", message("[1,]"), false },
+            { "notABytePayload", message("[256]", R"(,"payloadKind":"bytes")"), false },
+            { "unknownKind", message("{}", R"(,"payloadKind":"text")"), false },
+            { "notAnObject", "[]", false },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto const quick = read_common_message(c.text);
+            EXPECT_EQ(quick.has_value(), c.quick);
+            if (!quick)
+                continue;
+            auto const full = read_message(c.text);
+            ASSERT_TRUE(full.has_value()) << full.error();
+            expect_same_fields(*quick, *full);
+        }
+    }
+
     TEST(MessageRequest, APageWithoutAnAddressYetIsRefused)
     {
         auto const request

@@ -280,6 +280,14 @@ namespace {
         return std::nullopt;
     }
 
+    std::optional<std::pair<std::string_view, std::size_t>> value_text(std::string_view text, std::size_t at)
+    {
+        auto const end = value_end(text, at);
+        if (!end)
+            return std::nullopt;
+        return std::pair { text.substr(at, *end - at), *end };
+    }
+
     // The options the bridge script sends when the caller gave no headers.
     constexpr std::string_view plain_options = R"({"headers":{},"customProtocolIpcBlocked":true})";
 
@@ -303,37 +311,22 @@ std::optional<MessageFields> read_common_message(std::string_view text)
             return std::nullopt;
         at = skip_spaces(text, at + 1);
 
-        auto take_string = [&](std::optional<std::string_view>& member) {
-            auto const found = member ? std::nullopt : plain_string(text, at);
+        // Reads the member's value with `read`, which gives it and where it ends.
+        auto take = [&](auto& member, auto read) {
+            auto const found = member ? std::nullopt : read(text, at);
             if (found) {
                 member = found->first;
                 at = found->second;
             }
             return found.has_value();
         };
-        auto take_id = [&](std::optional<std::uint32_t>& member) {
-            auto const found = member ? std::nullopt : plain_id(text, at);
-            if (found) {
-                member = found->first;
-                at = found->second;
-            }
-            return found.has_value();
-        };
-        auto take_value = [&](std::optional<std::string_view>& member) {
-            auto const end = member ? std::nullopt : value_end(text, at);
-            if (end) {
-                member = text.substr(at, *end - at);
-                at = *end;
-            }
-            return end.has_value();
-        };
-        bool const taken = name->first == "cmd" ? take_string(cmd)
-            : name->first == "invokeKey"        ? take_string(invoke_key)
-            : name->first == "payloadKind"      ? take_string(kind)
-            : name->first == "callback"         ? take_id(callback)
-            : name->first == "error"            ? take_id(error)
-            : name->first == "payload"          ? take_value(payload)
-            : name->first == "options"          ? take_value(options)
+        bool const taken = name->first == "cmd" ? take(cmd, plain_string)
+            : name->first == "invokeKey"        ? take(invoke_key, plain_string)
+            : name->first == "payloadKind"      ? take(kind, plain_string)
+            : name->first == "callback"         ? take(callback, plain_id)
+            : name->first == "error"            ? take(error, plain_id)
+            : name->first == "payload"          ? take(payload, value_text)
+            : name->first == "options"          ? take(options, value_text)
                                                 : false;
         if (!taken)
             return std::nullopt;

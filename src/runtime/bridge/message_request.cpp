@@ -297,6 +297,7 @@ std::optional<MessageFields> read_common_message(std::string_view text)
 {
     std::optional<std::string_view> cmd, invoke_key, kind, options, payload;
     std::optional<std::uint32_t> callback, error;
+    std::optional<Bytes> payload_bytes;
 
     std::size_t at = skip_spaces(text, 0);
     if (at >= text.size() || text[at] != '{')
@@ -320,12 +321,23 @@ std::optional<MessageFields> read_common_message(std::string_view text)
             }
             return found.has_value();
         };
+        // An array of byte values is read once, where it stands: as text to
+        // skip, then again as bytes, a mebibyte would take two passes.
+        auto take_payload = [&] {
+            auto bytes = !payload && at < text.size() && text[at] == '[' ? byte_array(text, at) : std::nullopt;
+            if (!bytes)
+                return take(payload, value_text);
+            payload = text.substr(at, bytes->second - at);
+            at = bytes->second;
+            payload_bytes = std::move(bytes->first);
+            return true;
+        };
         bool const taken = name->first == "cmd" ? take(cmd, plain_string)
             : name->first == "invokeKey"        ? take(invoke_key, plain_string)
             : name->first == "payloadKind"      ? take(kind, plain_string)
             : name->first == "callback"         ? take(callback, plain_id)
             : name->first == "error"            ? take(error, plain_id)
-            : name->first == "payload"          ? take(payload, value_text)
+            : name->first == "payload"          ? take_payload()
             : name->first == "options"          ? take(options, value_text)
                                                 : false;
         if (!taken)
@@ -346,18 +358,17 @@ std::optional<MessageFields> read_common_message(std::string_view text)
         return std::nullopt;
 
     MessageFields fields { std::string(*cmd), *callback, *error, {}, std::string(*invoke_key), {}, {} };
-    if (!kind || *kind == "json") {
+    if ((!kind || *kind == "json") && payload_bytes) {
+        fields.payload = Json(*payload_bytes);
+    } else if (!kind || *kind == "json") {
         // The message itself is one level.
         auto parsed = parse_json_noting_repeats(*payload, max_json_depth - 1);
         if (!parsed)
             return std::nullopt;
         fields.payload = std::move(parsed->value);
         fields.repeated_members = std::move(parsed->repeated_members);
-    } else if (*kind == "bytes") {
-        auto bytes = payload->starts_with('[') ? byte_array(*payload, 0) : std::nullopt;
-        if (!bytes || bytes->second != payload->size())
-            return std::nullopt;
-        fields.payload = std::move(bytes->first);
+    } else if (*kind == "bytes" && payload_bytes) {
+        fields.payload = std::move(*payload_bytes);
     } else {
         return std::nullopt;
     }

@@ -2,19 +2,9 @@
 itself, and content that keeps dying gives way to the shell's own page."""
 
 import os
-import re
 import signal
 
 from harness import ShellTestCase, WaitTimeout, wait_until, x11
-
-# Killing a content process can leave a sandbox helper (a process of WebKit's,
-# numbered inside its own namespace) writing D-Bus credentials to the dead
-# process's socket; the helper prints this one line. It is the kill's, not the
-# shell's, and only this exact line (with the blank line GLib puts before it)
-# is let through.
-KILLED_PEER_WARNING = re.compile(
-    r"\n?\*\* \(process:\d+\): WARNING \*\*: [\d:.]+: Error writing credentials to socket: "
-    r"Error sending message: Broken pipe\n")
 
 # Reports the application's name through the bridge once loaded, so that a
 # reload shows the bridge's scripts ran again in the new document.
@@ -115,7 +105,7 @@ class ContentProcessDies(ShellTestCase):
         # One request of the page per load: the first, two reloads and the button's.
         self.assertEqual([r["path"] for r in self.server.requests() if r["method"] == "GET"].count("/"), 4)
         self.assertTrue(shell.running())
-        self.assertEqual(KILLED_PEER_WARNING.sub("", shell.stderr), "")
+        self.assertEqual(shell.own_stderr, "")
 
     def retry_button(self, window):
         """The middle of the shell page's button in the window, or None."""

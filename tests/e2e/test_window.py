@@ -25,7 +25,7 @@ class MainWindow(ShellTestCase):
 
         x11.close(self.env, window)
         self.assertEqual(shell.wait_exit(), 0)
-        self.assertEqual(shell.stderr, "")
+        self.assertEqual(shell.own_stderr, "")
         self.assertEqual(x11.visible_windows(self.env), [])
 
 
@@ -61,7 +61,7 @@ class MenuShortcuts(ShellTestCase):
                 self.wait_for_load("/", after=before)
                 x11.key(self.env, window, keys)
                 self.assertEqual(shell.wait_exit(), 0)
-                self.assertEqual(shell.stderr, "")
+                self.assertEqual(shell.own_stderr, "")
 
 
 class EndedBySignal(ShellTestCase):
@@ -82,7 +82,7 @@ class EndedBySignal(ShellTestCase):
                 os.kill(shell.process.pid, sent)
 
                 self.assertEqual(shell.wait_exit(), 0)
-                self.assertEqual(shell.stderr, "")
+                self.assertEqual(shell.own_stderr, "")
                 self.assertFalse(os.path.lexists(guard))
                 with open(state_file, encoding="utf-8") as handle:
                     self.assertIn("main", json.load(handle))

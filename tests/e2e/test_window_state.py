@@ -82,7 +82,7 @@ class WindowStateCase(ShellTestCase):
     def quit(self, shell, window):
         x11.close(self.env, window)
         self.assertEqual(shell.wait_exit(), 0)
-        self.assertEqual(shell.stderr, "")
+        self.assertEqual(shell.own_stderr, "")
 
     def saved(self, session=None):
         """The state file's windows, after checking that it is written exactly as specified."""

@@ -1,4 +1,5 @@
 import os
+import re
 import subprocess
 
 from .processes import end_process
@@ -18,6 +19,24 @@ def echo_shell_binary():
     if not path or not os.access(path, os.X_OK):
         raise RuntimeError("set PAVO_DESKTOP_ECHO to the pavo-desktop-echo binary (CTest does)")
     return path
+
+
+# WebKit's sandbox helpers write to the shell's stderr, and log as "process"
+# (numbered inside their own namespace), never under the shell's name. Two of
+# their lines come from a peer that goes away under them, not from the shell:
+# the D-Bus proxy's, when the content process it serves is ended while a
+# message for it is under way (at every quit the shell ends that process), and
+# a content helper's, when its own peer is killed. Only these exact lines, with
+# the blank line GLib puts before each, are let through.
+HELPER_PEER_GONE = re.compile(
+    r"\n?(?:\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Socket check failed"
+    r"|\*\* \(process:\d+\): WARNING \*\*: [\d:.]+: Error writing credentials to socket: "
+    r"Error sending message: Broken pipe)\n")
+
+
+def own_output(text):
+    """What the shell itself wrote: `text` without the helpers' lines above."""
+    return HELPER_PEER_GONE.sub("", text)
 
 
 class Shell:
@@ -42,6 +61,11 @@ class Shell:
     @property
     def stderr(self):
         return self._read(self._stderr_path)
+
+    @property
+    def own_stderr(self):
+        """The stderr that the shell wrote (see `own_output`)."""
+        return own_output(self.stderr)
 
     @property
     def stdout(self):

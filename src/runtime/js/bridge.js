@@ -85,15 +85,20 @@
       payload = {};
     }
     return new Promise(function (resolve, reject) {
-      let errorId = 0;
-      const callbackId = transformCallback(function (result) {
-        unregisterCallback(errorId);
+      // Whichever of the two callbacks runs first settles the call and
+      // removes both.
+      const callbackId = newCallbackId();
+      callbacks.set(callbackId, function (result) {
+        callbacks.delete(callbackId);
+        callbacks.delete(errorId);
         resolve(result);
-      }, true);
-      errorId = transformCallback(function (error) {
-        unregisterCallback(callbackId);
+      });
+      const errorId = newCallbackId();
+      callbacks.set(errorId, function (error) {
+        callbacks.delete(callbackId);
+        callbacks.delete(errorId);
         reject(error);
-      }, true);
+      });
       const message = {
         cmd: cmd,
         callback: callbackId,

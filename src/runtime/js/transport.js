@@ -89,8 +89,9 @@
     return headers;
   }
 
-  // Settles the call from the reply; calls `blocked` only when the request
-  // never got an answer at all.
+  // Settles the call from the reply, in the same step that reads its body, as a
+  // plain fetch would; calls `blocked` only when the request never got an
+  // answer at all. A reply that cannot be read still settles the call, as its error.
   function viaProtocol(message, encoded, blocked) {
     const headers = callerHeaders(message.options);
     headers["Content-Type"] = encoded.bytes ? "application/octet-stream" : "application/json";
@@ -104,31 +105,34 @@
     }).then(function (response) {
       const id = response.headers.get("Pavo-Response") === "ok" ? message.callback : message.error;
       const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
-      let body;
-      if (type === "application/json") {
-        body = response.text().then(parse);
-      } else if (type === "application/octet-stream") {
-        body = response.arrayBuffer();
-      } else {
-        body = response.text();
+      function unreadable(error) {
+        bridge.runCallback(message.error, String(error));
       }
-      // A reply that cannot be read still settles the call, as its error.
-      body.then(
-        function (value) {
-          bridge.runCallback(id, value);
-        },
-        function (error) {
-          bridge.runCallback(message.error, String(error));
+      if (type === "application/octet-stream") {
+        response.arrayBuffer().then(function (bytes) {
+          bridge.runCallback(id, bytes);
+        }, unreadable);
+        return;
+      }
+      const json = type === "application/json";
+      response.text().then(function (text) {
+        let value = text;
+        if (json) {
+          try {
+            value = parse(text);
+          } catch (error) {
+            unreadable(error);
+            return;
+          }
         }
-      );
+        bridge.runCallback(id, value);
+      }, unreadable);
     }, blocked);
   }
 
-  // What most calls send as their options, and the key, are written once:
+  // What most calls send as their options is written once:
   // each JSON.stringify call costs more than the text it writes here.
   const PLAIN_OPTIONS = stringify({ headers: {}, customProtocolIpcBlocked: true });
-  let lastKey = null;
-  let lastKeyText = "";
 
   function optionsText(options) {
     if (!options || !options.headers) {
@@ -137,13 +141,24 @@
     return stringify({ headers: callerHeaders(options), customProtocolIpcBlocked: true });
   }
 
-  function keyText(key) {
-    if (key !== lastKey) {
-      lastKey = key;
-      lastKeyText = stringify(key);
-    }
-    return lastKeyText;
+  // Quotes strings, remembering the last: the key never changes in a document,
+  // and calls in a row tend to repeat their command.
+  function quoter() {
+    let last = null;
+    let text = "";
+    return function (value) {
+      if (typeof value !== "string") {
+        return stringify(value);
+      }
+      if (value !== last) {
+        last = value;
+        text = stringify(value);
+      }
+      return text;
+    };
   }
+  const quoteCommand = quoter();
+  const quoteKey = quoter();
 
   function viaMessage(message, encoded) {
     if (!postMessage) {
@@ -152,13 +167,13 @@
     }
     postMessage(
       "{" +
-        '"cmd":' + stringify(message.cmd) +
+        '"cmd":' + quoteCommand(message.cmd) +
         ',"callback":' + message.callback +
         ',"error":' + message.error +
         ',"payload":' + (encoded.bytes ? stringify(Array.from(encoded.bytes)) : encoded.json) +
         ',"payloadKind":' + (encoded.bytes ? '"bytes"' : '"json"') +
         ',"options":' + optionsText(message.options) +
-        ',"invokeKey":' + keyText(message.invokeKey) +
+        ',"invokeKey":' + quoteKey(message.invokeKey) +
         "}"
     );
   }

@@ -358,19 +358,21 @@ std::optional<MessageFields> read_common_message(std::string_view text)
         return std::nullopt;
 
     MessageFields fields { std::string(*cmd), *callback, *error, {}, std::string(*invoke_key), {}, {} };
-    if ((!kind || *kind == "json") && payload_bytes) {
+    bool const as_json = !kind || *kind == "json";
+    if (!as_json && (*kind != "bytes" || !payload_bytes))
+        return std::nullopt;
+    if (!as_json) {
+        fields.payload = std::move(*payload_bytes);
+    } else if (payload_bytes) {
+        // Byte values sent as JSON: the same numbers, as a JSON array.
         fields.payload = Json(*payload_bytes);
-    } else if (!kind || *kind == "json") {
+    } else {
         // The message itself is one level.
         auto parsed = parse_json_noting_repeats(*payload, max_json_depth - 1);
         if (!parsed)
             return std::nullopt;
         fields.payload = std::move(parsed->value);
         fields.repeated_members = std::move(parsed->repeated_members);
-    } else if (*kind == "bytes" && payload_bytes) {
-        fields.payload = std::move(*payload_bytes);
-    } else {
-        return std::nullopt;
     }
     return fields;
 }

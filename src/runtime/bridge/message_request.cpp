@@ -358,11 +358,12 @@ std::optional<MessageFields> read_common_message(std::string_view text)
         return std::nullopt;
 
     MessageFields fields { std::string(*cmd), *callback, *error, {}, std::string(*invoke_key), {}, {} };
-    bool const as_json = !kind || *kind == "json";
-    if (!as_json && (*kind != "bytes" || !payload_bytes))
-        return std::nullopt;
-    if (!as_json) {
+    if (kind && *kind == "bytes") {
+        if (!payload_bytes)
+            return std::nullopt;
         fields.payload = std::move(*payload_bytes);
+    } else if (kind && *kind != "json") {
+        return std::nullopt;
     } else if (payload_bytes) {
         // Byte values sent as JSON: the same numbers, as a JSON array.
         fields.payload = Json(*payload_bytes);

@@ -1,14 +1,20 @@
 // Both bridge request decoders take whatever a page sends. Whatever it is,
 // decoding must end in a request or a refusal, and what decodes must make a
 // reply that the page can read. On the message path, what the quick reader of
-// the script's own messages takes, the full reader must read the same.
+// the script's own messages takes, the full reader must read the same; and
+// what the quick JSON reader takes, nlohmann's reader must read to the same
+// value, number types and signs included.
 //
 // Input: a first byte choosing the path. Message path: the rest is the message
 // text. Protocol path: the rest is "<method>\n<path>\n<name>: <value>\n...\n\n<body>".
+#include "runtime/bridge/json_text.h"
 #include "runtime/bridge/message_request.h"
+#include "runtime/bridge/plain_json.h"
 #include "runtime/bridge/protocol_request.h"
 #include "runtime/bridge/response.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,6 +85,32 @@ void same_reading(std::string_view text)
         std::abort();
 }
 
+bool identical(nlohmann::json const& a, nlohmann::json const& b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), identical);
+    if (a.is_object())
+        return std::ranges::all_of(a.items(), [&](auto const& member) {
+            auto const other = b.find(member.key());
+            return other != b.end() && identical(member.value(), *other);
+        });
+    if (a.is_number_float())
+        return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+    return a == b;
+}
+
+void same_json(std::string_view text)
+{
+    auto const plain = read_plain_json(text, max_json_depth);
+    if (!plain)
+        return;
+    auto const full = nlohmann::json::parse(text, nullptr, false);
+    if (full.is_discarded() || !identical(*plain, full))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -90,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         protocol_path(rest);
     } else {
         same_reading(rest);
+        same_json(rest);
         if (auto request = decode_message(rest, caller))
             check(*request);
     }

@@ -1,0 +1,229 @@
+#include "runtime/bridge/plain_json.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace pavo::runtime::bridge {
+namespace {
+
+    using Json = nlohmann::json;
+
+    bool is_digit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    // One recursive descent over the text, building in place. Every branch that
+    // meets something it does not handle answers false, and the whole reading
+    // is dropped: a half-built value never leaves.
+    class PlainReader {
+    public:
+        PlainReader(std::string_view text, std::size_t max_depth)
+            : m_text(text)
+            , m_max_depth(max_depth)
+        {
+        }
+
+        std::optional<Json> read()
+        {
+            Json value;
+            skip_spaces();
+            if (!value_into(value, 0))
+                return std::nullopt;
+            skip_spaces();
+            if (m_at != m_text.size())
+                return std::nullopt;
+            return value;
+        }
+
+    private:
+        bool value_into(Json& out, std::size_t depth)
+        {
+            if (m_at >= m_text.size())
+                return false;
+            switch (m_text[m_at]) {
+            case '{':
+                return object_into(out, depth + 1);
+            case '[':
+                return array_into(out, depth + 1);
+            case '"': {
+                auto const text = plain_string();
+                if (!text)
+                    return false;
+                out = std::string(*text);
+                return true;
+            }
+            case 't':
+                return literal_into(out, "true", true);
+            case 'f':
+                return literal_into(out, "false", false);
+            case 'n':
+                return literal_into(out, "null", nullptr);
+            default:
+                return number_into(out);
+            }
+        }
+
+        bool object_into(Json& out, std::size_t depth)
+        {
+            if (depth > m_max_depth)
+                return false;
+            out = Json::object();
+            auto& members = out.get_ref<Json::object_t&>();
+            ++m_at;
+            skip_spaces();
+            if (at('}'))
+                return true;
+            for (;;) {
+                auto const name = plain_string();
+                if (!name)
+                    return false;
+                skip_spaces();
+                if (!at(':'))
+                    return false;
+                skip_spaces();
+                // A repeat is the full reader's to note.
+                auto const [member, added] = members.try_emplace(std::string(*name));
+                if (!added || !value_into(member->second, depth))
+                    return false;
+                skip_spaces();
+                if (at('}'))
+                    return true;
+                if (!at(','))
+                    return false;
+                skip_spaces();
+            }
+        }
+
+        bool array_into(Json& out, std::size_t depth)
+        {
+            if (depth > m_max_depth)
+                return false;
+            out = Json::array();
+            auto& items = out.get_ref<Json::array_t&>();
+            ++m_at;
+            skip_spaces();
+            if (at(']'))
+                return true;
+            for (;;) {
+                if (!value_into(items.emplace_back(), depth))
+                    return false;
+                skip_spaces();
+                if (at(']'))
+                    return true;
+                if (!at(','))
+                    return false;
+                skip_spaces();
+            }
+        }
+
+        template<typename Value> bool literal_into(Json& out, std::string_view word, Value value)
+        {
+            if (m_text.substr(m_at, word.size()) != word)
+                return false;
+            m_at += word.size();
+            out = value;
+            return true;
+        }
+
+        // JSON's number grammar, then the type the full reader gives it: an
+        // integer without sign is unsigned, one with a sign signed, anything
+        // with a fraction or an exponent a double. What does not fit its type
+        // (the full reader would make a double of it) stands aside.
+        bool number_into(Json& out)
+        {
+            std::size_t const start = m_at;
+            bool const negative = at('-');
+            if (at('0')) {
+                // No leading zero.
+            } else if (m_at < m_text.size() && is_digit(m_text[m_at])) {
+                digits();
+            } else {
+                return false;
+            }
+            bool integer = true;
+            if (at('.')) {
+                if (digits() == 0)
+                    return false;
+                integer = false;
+            }
+            if (at('e') || at('E')) {
+                if (!at('+'))
+                    at('-');
+                if (digits() == 0)
+                    return false;
+                integer = false;
+            }
+            char const* const first = m_text.data() + start;
+            char const* const last = m_text.data() + m_at;
+            if (!integer)
+                return number_from<double>(out, first, last);
+            if (negative)
+                return number_from<std::int64_t>(out, first, last);
+            return number_from<std::uint64_t>(out, first, last);
+        }
+
+        template<typename Number> static bool number_from(Json& out, char const* first, char const* last)
+        {
+            Number number {};
+            auto const [end, error] = std::from_chars(first, last, number);
+            if (error != std::errc {} || end != last)
+                return false;
+            out = number;
+            return true;
+        }
+
+        std::size_t digits()
+        {
+            std::size_t const start = m_at;
+            while (m_at < m_text.size() && is_digit(m_text[m_at]))
+                ++m_at;
+            return m_at - start;
+        }
+
+        // A string's text when nothing in it needs decoding: printable ASCII
+        // without a backslash.
+        std::optional<std::string_view> plain_string()
+        {
+            if (!at('"'))
+                return std::nullopt;
+            std::size_t const start = m_at;
+            for (; m_at < m_text.size(); ++m_at) {
+                auto const c = static_cast<unsigned char>(m_text[m_at]);
+                if (c == '"')
+                    return m_text.substr(start, m_at++ - start);
+                if (c == '\\' || c < 0x20 || c >= 0x80)
+                    return std::nullopt;
+            }
+            return std::nullopt;
+        }
+
+        bool at(char c)
+        {
+            if (m_at < m_text.size() && m_text[m_at] == c) {
+                ++m_at;
+                return true;
+            }
+            return false;
+        }
+
+        void skip_spaces()
+        {
+            while (m_at < m_text.size()
+                && (m_text[m_at] == ' ' || m_text[m_at] == '\t' || m_text[m_at] == '\n' || m_text[m_at] == '\r'))
+                ++m_at;
+        }
+
+        std::string_view m_text;
+        std::size_t m_max_depth;
+        std::size_t m_at = 0;
+    };
+
+} // namespace
+
+std::optional<nlohmann::json> read_plain_json(std::string_view text, std::size_t max_depth)
+{
+    return PlainReader(text, max_depth).read();
+}
+
+} // namespace pavo::runtime::bridge

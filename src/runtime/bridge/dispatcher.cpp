@@ -74,6 +74,29 @@ bool Dispatcher::key_matches(std::string_view key) const
     return same_key(key, m_invoke_key);
 }
 
+bool Dispatcher::admitted(Request const& request, OriginKind kind)
+{
+    auto const& last = m_last_check;
+    if (last && last->command == request.command && last->origin == request.origin.href()
+        && last->window_label == request.window_label && last->webview_label == request.webview_label)
+        return last->admitted;
+
+    auto const page = kind == OriginKind::Remote ? config::CallingPage { config::RemotePage { request.origin } }
+                                                 : config::CallingPage { config::LocalPage {} };
+    bool const admitted
+        = m_app.context()
+              .permission_table.check_command(request.command, request.window_label, request.webview_label, page)
+              .has_value();
+    // Assigned in place: the texts keep their buffers from one call to the next.
+    Check& check = m_last_check ? *m_last_check : m_last_check.emplace();
+    check.command = request.command;
+    check.origin = request.origin.href();
+    check.window_label = request.window_label;
+    check.webview_label = request.webview_label;
+    check.admitted = admitted;
+    return admitted;
+}
+
 void Dispatcher::bridge_request(Request request, ReplyTo reply)
 {
     if (!key_matches(request.invoke_key)) {
@@ -88,11 +111,7 @@ void Dispatcher::bridge_request(Request request, ReplyTo reply)
     // Only an application command from the shell's own pages skips the table:
     // the application has no permission manifest of its own.
     if (service_command != nullptr || kind == OriginKind::Remote) {
-        auto const page = kind == OriginKind::Remote ? config::CallingPage { config::RemotePage { request.origin } }
-                                                     : config::CallingPage { config::LocalPage {} };
-        auto const grants = m_app.context().permission_table.check_command(
-            request.command, request.window_label, request.webview_label, page);
-        if (!grants) {
+        if (!admitted(request, kind)) {
             reply.send(Response::error(errors::not_allowed_by_acl(request.command)));
             return;
         }

@@ -159,6 +159,48 @@ namespace {
         }
     }
 
+    // The dispatcher remembers its last permission check; a call that differs
+    // from the one before in any part the table looks at is checked anew.
+    TEST(Dispatcher, EachCallInARowGetsTheAnswerForItsOwnCaller)
+    {
+        struct Step {
+            std::string command;
+            std::string_view origin;
+            std::string window;
+            std::optional<std::string> error;
+        };
+        std::string const emit = "plugin:event|emit";
+        std::string const refused = "Command plugin:event|emit not allowed by ACL";
+        std::vector<Step> const steps {
+            { emit, "http://localhost:3000/", "main", std::nullopt },
+            { emit, "http://localhost:3000/", "main", std::nullopt },
+            { emit, "http://127.0.0.1:3000/", "main", refused },
+            { emit, "http://localhost:3000/", "main", std::nullopt },
+            { emit, "http://localhost:3000/", "other", refused },
+            { emit, "http://localhost:3000/", "main", std::nullopt },
+            { "plugin:window-state|filename", "http://localhost:3000/", "main",
+                "Command plugin:window-state|filename not allowed by ACL" },
+            { emit, "http://localhost:3000/", "main", std::nullopt },
+            { "hello", "pavo://localhost/index.html", "main", "Command hello not found" },
+            { "hello", "http://localhost:3000/", "main", "Command hello not allowed by ACL" },
+            { emit, "pavo://localhost/index.html", "main", std::nullopt },
+            { emit, "http://127.0.0.1:3000/", "main", refused },
+        };
+        Fixture fixture;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            auto const& step = steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + ": " + step.command + " from " + std::string(step.origin)
+                + " in " + step.window);
+            fixture.call(step.command, { { "event", "x" } }, step.origin, step.window);
+            ASSERT_EQ(fixture.replies.size(), i + 1);
+            auto const& reply = fixture.replies.back();
+            EXPECT_EQ(reply.outcome, step.error ? Outcome::Error : Outcome::Ok);
+            if (step.error) {
+                EXPECT_EQ(reply.value, Payload(nlohmann::json(*step.error)));
+            }
+        }
+    }
+
     TEST(Dispatcher, AGrantedCallRunsWithItsWindowAndAnswersAtOnce)
     {
         for (std::string_view origin : { "http://localhost:3000/settings?x#y", "pavo://localhost/index.html" }) {

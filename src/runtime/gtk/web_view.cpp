@@ -111,14 +111,15 @@ WebView* WebView::of(WebKitWebView* view)
     return view ? static_cast<WebView*>(g_object_get_data(G_OBJECT(view), view_key)) : nullptr;
 }
 
-bridge::Caller WebView::caller(std::string const& page_url) const
+bridge::Caller WebView::caller() const
 {
-    return bridge::Caller { m_label, m_label, page_url };
+    char const* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
+    return bridge::Caller { m_label, m_label, uri ? uri : "" };
 }
 
 void WebView::serve_ipc_request(WebKitURISchemeRequest* request)
 {
-    serve_ipc_request_of(request, caller(current_url()), m_bridge);
+    serve_ipc_request_of(request, caller(), m_bridge);
 }
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -133,7 +134,7 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
 
         // The channel cannot tell which frame posted: the origin is the page the
         // view shows, and only its main frame ever has the key.
-        auto request = bridge::decode_message(message, self->caller(self->current_url()));
+        auto request = bridge::decode_message(message, self->caller());
         if (!request) {
             self->evaluate_script(bridge::console_error_script(request.error()));
             return;

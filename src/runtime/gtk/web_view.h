@@ -60,8 +60,9 @@ public:
 
 private:
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
-    // Views into `page_url`, which must outlive the call's decoding.
-    bridge::Caller caller(std::string const& page_url) const;
+    // Views into WebKit's own text of the page's address, which stays as it is
+    // while a call is decoded: no copy per call.
+    bridge::Caller caller() const;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     // Counts the user's presses and touches on the view; never consumes them.
     static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);

@@ -165,13 +165,17 @@
       bridge.runCallback(message.error, "the page bridge has no message channel in this document");
       return;
     }
+    // Bytes travel as an array of numbers and say so; JSON is the kind the
+    // native side takes when none is named, and most calls send it.
+    const payload = encoded.bytes
+      ? stringify(Array.from(encoded.bytes)) + ',"payloadKind":"bytes"'
+      : encoded.json;
     postMessage(
       "{" +
         '"cmd":' + quoteCommand(message.cmd) +
         ',"callback":' + message.callback +
         ',"error":' + message.error +
-        ',"payload":' + (encoded.bytes ? stringify(Array.from(encoded.bytes)) : encoded.json) +
-        ',"payloadKind":' + (encoded.bytes ? '"bytes"' : '"json"') +
+        ',"payload":' + payload +
         ',"options":' + optionsText(message.options) +
         ',"invokeKey":' + quoteKey(message.invokeKey) +
         "}"

@@ -184,10 +184,10 @@ test('after the first network failure one warning, the same call resent by messa
   assert.match(warnings[0], /message channel/);
   assert.equal(posted.length, 2);
   const [json, bytes] = posted;
-  assert.deepEqual(Object.keys(json).sort(), ['callback', 'cmd', 'error', 'invokeKey', 'options', 'payload', 'payloadKind']);
+  // A JSON payload leaves its kind to the native side's default.
+  assert.deepEqual(Object.keys(json).sort(), ['callback', 'cmd', 'error', 'invokeKey', 'options', 'payload']);
   assert.equal(json.cmd, 'plugin:app|name');
   assert.deepEqual(json.payload, { a: 1 });
-  assert.equal(json.payloadKind, 'json');
   assert.equal(json.invokeKey, KEY);
   assert.deepEqual(json.options, { headers: { 'x-caller': 'one' }, customProtocolIpcBlocked: true });
   assert.equal(String(json.callback), sent[0].init.headers['Pavo-Callback'], 'the same call, resent');

@@ -3,7 +3,8 @@
 // reply that the page can read. On the message path, what the quick reader of
 // the script's own messages takes, the full reader must read the same; and
 // what the quick JSON reader takes, nlohmann's reader must read to the same
-// value, number types and signs included.
+// value, number types and signs included, and what the quick writer writes,
+// nlohmann's dump() must write the same.
 //
 // Input: a first byte choosing the path. Message path: the rest is the message
 // text. Protocol path: the rest is "<method>\n<path>\n<name>: <value>\n...\n\n<body>".
@@ -103,11 +104,14 @@ bool identical(nlohmann::json const& a, nlohmann::json const& b)
 
 void same_json(std::string_view text)
 {
-    auto const plain = read_plain_json(text, max_json_depth);
-    if (!plain)
-        return;
     auto const full = nlohmann::json::parse(text, nullptr, false);
-    if (full.is_discarded() || !identical(*plain, full))
+    if (!full.is_discarded()) {
+        auto const written = write_plain_json(full);
+        if (written && *written != full.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            std::abort();
+    }
+    auto const plain = read_plain_json(text, max_json_depth);
+    if (plain && (full.is_discarded() || !identical(*plain, full)))
         std::abort();
 }
 

@@ -191,6 +191,8 @@ std::expected<ParsedJson, std::string> parse_json_noting_repeats(std::string_vie
 
 std::string to_json_text(nlohmann::json const& value)
 {
+    if (auto plain = write_plain_json(value))
+        return std::move(*plain);
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -1,6 +1,8 @@
 #include "runtime/bridge/plain_json.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace pavo::runtime::bridge {
@@ -219,7 +221,110 @@ namespace {
         std::size_t m_at = 0;
     };
 
+    bool is_plain_text(std::string const& text)
+    {
+        for (char const c : text) {
+            auto const byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
+                return false;
+        }
+        return true;
+    }
+
+    bool append_plain_string(std::string& out, std::string const& text)
+    {
+        if (!is_plain_text(text))
+            return false;
+        out += '"';
+        out += text;
+        out += '"';
+        return true;
+    }
+
+    template<typename Number> void append_number(std::string& out, Number number)
+    {
+        std::array<char, 24> digits;
+        char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        out.append(digits.data(), end);
+    }
+
+    // Written as dump() writes a double: its shortest round-trip digits in its
+    // own layout ("1.0", "1e+16"), and null for what JSON cannot hold.
+    void append_double(std::string& out, double number)
+    {
+        if (!std::isfinite(number)) {
+            out += "null";
+            return;
+        }
+        std::array<char, 64> digits;
+        char* const end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
+        out.append(digits.data(), end);
+    }
+
+    bool append_plain(std::string& out, Json const& value)
+    {
+        switch (value.type()) {
+        case Json::value_t::null:
+            out += "null";
+            return true;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return true;
+        case Json::value_t::number_unsigned:
+            append_number(out, value.get<Json::number_unsigned_t>());
+            return true;
+        case Json::value_t::number_integer:
+            append_number(out, value.get<Json::number_integer_t>());
+            return true;
+        case Json::value_t::number_float:
+            append_double(out, value.get<Json::number_float_t>());
+            return true;
+        case Json::value_t::string:
+            return append_plain_string(out, value.get_ref<Json::string_t const&>());
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (auto const& item : value) {
+                if (!first)
+                    out += ',';
+                first = false;
+                if (!append_plain(out, item))
+                    return false;
+            }
+            out += ']';
+            return true;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto const& [name, member] : value.get_ref<Json::object_t const&>()) {
+                if (!first)
+                    out += ',';
+                first = false;
+                if (!append_plain_string(out, name))
+                    return false;
+                out += ':';
+                if (!append_plain(out, member))
+                    return false;
+            }
+            out += '}';
+            return true;
+        }
+        default:
+            // Binary and discarded values are dump()'s to write.
+            return false;
+        }
+    }
+
 } // namespace
+
+std::optional<std::string> write_plain_json(nlohmann::json const& value)
+{
+    std::string text;
+    if (!append_plain(text, value))
+        return std::nullopt;
+    return text;
+}
 
 std::optional<nlohmann::json> read_plain_json(std::string_view text, std::size_t max_depth)
 {

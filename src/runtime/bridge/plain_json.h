@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pavo::runtime::bridge {
@@ -14,5 +15,10 @@ namespace pavo::runtime::bridge {
 // full reader makes, at a fraction of its cost; for any other text, valid or
 // not, this stands aside (nothing) and the full reader judges it.
 std::optional<nlohmann::json> read_plain_json(std::string_view text, std::size_t max_depth);
+
+// Its counterpart: the text nlohmann's compact dump() writes for a value whose
+// strings are all printable ASCII with nothing to escape, and which holds no
+// binary value; nothing for any other value.
+std::optional<std::string> write_plain_json(nlohmann::json const& value);
 
 } // namespace pavo::runtime::bridge

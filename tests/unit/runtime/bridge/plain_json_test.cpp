@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,62 @@ namespace {
         auto const refused = parse_json_noting_repeats(nested(max_json_depth + 1));
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error(), "nested deeper than 128 levels");
+    }
+
+    std::string dumped(Json const& value)
+    {
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+
+    TEST(PlainJson, WritesWhatDumpWrites)
+    {
+        double const nan = std::numeric_limits<double>::quiet_NaN();
+        double const infinity = std::numeric_limits<double>::infinity();
+        for (Json const& value : {
+                 Json::parse(R"({"id":42,"name":"pavo","tags":["bridge","bench"],"nested":{"ok":true,"ratio":0.5}})"),
+                 Json::object(),
+                 Json::array(),
+                 Json::array({ Json::object(), Json::array(), nullptr, false }),
+                 Json("printable ~ and DEL \x7f"),
+                 Json(0.5),
+                 Json(1.0),
+                 Json(-0.0),
+                 Json(1e16),
+                 Json(1e15),
+                 Json(1e-5),
+                 Json(0.0001),
+                 Json(1e300),
+                 Json(4.9e-324),
+                 Json(nan),
+                 Json(-infinity),
+                 Json(std::numeric_limits<std::uint64_t>::max()),
+                 Json(std::numeric_limits<std::int64_t>::min()),
+                 Json(-1),
+                 Json::parse(R"({"b":[1,{"c":[]}],"a":{"z":null}})"),
+             }) {
+            SCOPED_TRACE(dumped(value));
+            auto const plain = write_plain_json(value);
+            ASSERT_TRUE(plain.has_value());
+            EXPECT_EQ(*plain, dumped(value));
+        }
+    }
+
+    TEST(PlainJson, LeavesToDumpWhatNeedsEscapingOrIsNotText)
+    {
+        for (Json const& value : {
+                 Json("a \"quote\""),
+                 Json("back\\slash"),
+                 Json("line\nbreak"),
+                 Json("caf\xc3\xa9"),
+                 Json("broken \xc3"),
+                 Json::object({ { "a\tb", 1 } }),
+                 Json::array({ 1, "\x01" }),
+                 Json::binary({ 1, 2 }),
+             }) {
+            SCOPED_TRACE(dumped(value));
+            EXPECT_FALSE(write_plain_json(value).has_value());
+            EXPECT_EQ(to_json_text(value), dumped(value));
+        }
     }
 
 } // namespace

@@ -136,13 +136,9 @@ namespace {
         {
             std::size_t const start = m_at;
             bool const negative = at('-');
-            if (at('0')) {
-                // No leading zero.
-            } else if (m_at < m_text.size() && is_digit(m_text[m_at])) {
-                digits();
-            } else {
+            // A zero stands alone: no leading zeros.
+            if (!at('0') && digits() == 0)
                 return false;
-            }
             bool integer = true;
             if (at('.')) {
                 if (digits() == 0)

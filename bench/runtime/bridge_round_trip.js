@@ -3,16 +3,20 @@
 // performance.now() and reports it.
 // In pavo-desktop-echo it calls "plugin:echo|echo" through the page bridge; in
 // bare_bridge it makes the same round trips over the raw `ipc` scheme and
-// script-message channel. On "/" the calls take the protocol path; "/message"
-// is served with a content-security policy that blocks the `ipc:` scheme, so
-// the bridge falls back to its message path there, as it would for any page
-// with such a policy.
+// script-message channel, and once more through the bridge's own page scripts
+// over those raw mechanisms (what the page side alone costs). On "/" the calls
+// take the protocol path; "/message" is served with a content-security policy
+// that blocks the `ipc:` scheme, so the bridge falls back to its message path
+// there, as it would for any page with such a policy.
 (function () {
   "use strict";
 
   const settings = window.BENCH;
+  // bare_bridge alone has the `ipcr` channel. Both programs have a bridge
+  // object: bare_bridge runs the bridge's page scripts as plain page scripts.
+  const handlers = window.webkit.messageHandlers;
+  const program = handlers.ipcr ? "bare" : "shell";
   const internals = window.__PAVO_INTERNALS__;
-  const program = internals ? "shell" : "bare";
   const phase = location.pathname === "/message" ? "message" : "protocol";
 
   const SMALL = { id: 42, name: "pavo", tags: ["bridge", "bench"], nested: { ok: true, ratio: 0.5 } };
@@ -45,18 +49,31 @@
     });
   }
 
-  // Replies come back through a global function, as the shell's do.
+  // Replies come back through a global function, as the shell's do. A bridge
+  // message comes back whole and goes to the bridge's result callback.
   const pending = new Map();
   let nextId = 1;
   window.__bareReply = function (message) {
+    if (message.cmd !== undefined) {
+      internals.runCallback(message.callback, message.payload);
+      return;
+    }
     const resolve = pending.get(message.id);
     pending.delete(message.id);
     resolve(message.payload);
   };
 
+  // The bridge's page scripts over the raw mechanisms: bare_bridge's scheme
+  // handler sends no outcome header, so the bridge settles every call through
+  // its error callback, with the echoed value.
+  function bridgeScriptsOnly(payload) {
+    return internals.invoke("plugin:echo|echo", payload).catch(function (value) {
+      return value;
+    });
+  }
+
   // Bytes travel as an array of byte values, as the bridge's message path sends them.
   function rawMessage(payload) {
-    const handlers = window.webkit.messageHandlers;
     return new Promise(function (resolve) {
       const id = nextId++;
       pending.set(id, resolve);
@@ -80,11 +97,13 @@
     if (phase === "protocol") {
       return [
         ["small", function () { return rawSchemeJson(SMALL); }],
-        ["large", function () { return rawSchemeBytes(LARGE); }]
+        ["large", function () { return rawSchemeBytes(LARGE); }],
+        ["small-bridge-scripts", function () { return bridgeScriptsOnly(SMALL); }]
       ];
     }
     return [
       ["small", function () { return rawMessage(SMALL); }],
+      ["small-bridge-scripts", function () { return bridgeScriptsOnly(SMALL); }],
       ["large", function () { return rawMessage(LARGE); }],
       ["small-with-reply", function () { return rawMessageWithReply(SMALL); }],
       ["large-with-reply", function () { return rawMessageWithReply(LARGE); }]

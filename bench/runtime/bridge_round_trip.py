@@ -25,6 +25,14 @@ then the page moves to "/message", whose content-security policy blocks that
 scheme, and the message path is measured there. Each answer is checked once
 against what was sent.
 
+bare_bridge also runs the bridge's own page scripts (bridge.js and
+transport.js) as plain page scripts, and measures one more case on each path:
+the same small call through them, over its raw handlers. Its time over the raw
+case is what the bridge's page side alone costs, with no native work of the
+bridge at all; an upper bound, since the raw handlers send more back than the
+shell does (the whole message on the message path) and every call ends in the
+bridge's error callback (the raw scheme handler sends no outcome header).
+
 Around each burst the driver reads the CPU time of every process of the
 program (its own, WebKit's content and network processes) from /proc.
 
@@ -51,7 +59,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import PageServer, Session, wait_until  # noqa: E402
 from harness.processes import end_process  # noqa: E402
 
-PAGE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bridge_round_trip.js")
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE_SCRIPT = os.path.join(HERE, "bridge_round_trip.js")
+# The bridge's own page scripts, which bare_bridge runs as plain page scripts
+# (in the shell they find the bridge in place and do nothing).
+BRIDGE_SCRIPTS = [os.path.join(HERE, "..", "..", "src", "runtime", "js", name) for name in ("bridge.js", "transport.js")]
 
 SETTINGS = {
     "largeBytes": 1 << 20,
@@ -70,18 +82,43 @@ WARMUP_CALLS = {"small": 300, "large": 5}
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round trip</title>
-<script>window.BENCH = %s;</script><script src="/bridge_round_trip.js"></script></head>
+<script>window.BENCH = %s;</script><script src="/bridge_scripts.js"></script>
+<script src="/bridge_round_trip.js"></script></head>
 <body><p>bridge round-trip benchmark</p></body></html>"""
 
-# (path, case, label, goal for shell/bare); the with-reply rows have no shell side.
+# (path, case, label, goal for shell/bare); the rows without a goal have no
+# shell side.
 ROWS = [
     ("protocol", "small", "protocol  small JSON", 1.10),
     ("protocol", "large", "protocol  1 MiB bytes", 1.20),
+    ("protocol", "small-bridge-scripts", "protocol  small, scripts", None),
     ("message", "small", "message   small JSON", 1.10),
     ("message", "large", "message   1 MiB bytes", 1.20),
+    ("message", "small-bridge-scripts", "message   small, scripts", None),
     ("message", "small-with-reply", "with-reply small JSON", None),
     ("message", "large-with-reply", "with-reply 1 MiB bytes", None),
 ]
+
+# What the bare-only rows show, beside their time per call.
+NOTES = {
+    "small-bridge-scripts": "the bridge's page scripts over the raw mechanism",
+    "small-with-reply": "WebKit's reply API, for comparison",
+    "large-with-reply": "WebKit's reply API, for comparison",
+}
+
+
+def bridge_scripts():
+    """The bridge's page scripts as bare_bridge runs them: its key slot filled
+    with a key nobody checks."""
+    texts = []
+    for path in BRIDGE_SCRIPTS:
+        with open(path, encoding="utf-8") as handle:
+            texts.append(handle.read())
+    slot = '/*INVOKE_KEY*/ ""'
+    if texts[0].count(slot) != 1:
+        raise RuntimeError(f"{BRIDGE_SCRIPTS[0]} has lost its key slot")
+    texts[0] = texts[0].replace(slot, json.dumps("bench-key-never-checked"))
+    return "\n".join(texts)
 
 
 def session_cpu(session_id):
@@ -247,6 +284,7 @@ def main():
     server.add_responder("/turn", turns.respond)
     with open(PAGE_SCRIPT, encoding="utf-8") as handle:
         server.add_page("/bridge_round_trip.js", handle.read(), content_type="text/javascript; charset=utf-8")
+    server.add_page("/bridge_scripts.js", bridge_scripts(), content_type="text/javascript; charset=utf-8")
     try:
         envs = {}
         for name in ("shell", "bare"):
@@ -275,7 +313,9 @@ def print_table(tallies, rounds, pairs):
         tally = tallies[(phase, case)]
         bare = statistics.median(tally.per_call["bare"])
         if goal is None:
-            print(f"{label:24} {bare:9.3f} {'-':>9} {'-':>11} {'-':>13}  (WebKit's reply API, for comparison)")
+            raw = statistics.median(tallies[(phase, "small")].per_call["bare"])
+            over_raw = f"{bare / raw:.2f} x raw" if case == "small-bridge-scripts" else "-"
+            print(f"{label:24} {bare:9.3f} {'-':>9} {over_raw:>11} {'-':>13}  ({NOTES[case]})")
             continue
         shell = statistics.median(tally.per_call["shell"])
         ratio = statistics.median(tally.pair_ratios)

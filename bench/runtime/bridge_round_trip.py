@@ -27,20 +27,22 @@ against what was sent.
 
 bare_bridge also runs the bridge's own page scripts (bridge.js and
 transport.js) as plain page scripts, and measures one more case on each path:
-the same small call through them, over its raw handlers. Its time over the raw
-case is what the bridge's page side alone costs, with no native work of the
-bridge at all; an upper bound, since the raw handlers send more back than the
-shell does (the whole message on the message path) and every call ends in the
-bridge's error callback (the raw scheme handler sends no outcome header).
+the same small call through them, over its raw handlers, in bursts paired with
+its raw case in the same way. Their ratio is what the bridge's page side alone
+costs, with no native work of the bridge at all. It errs high, if anything:
+the raw message handler sends the whole message back, more than the shell
+sends, and every call ends in the bridge's error callback (the raw scheme
+handler sends no outcome header).
 
 Around each burst the driver reads the CPU time of every process of the
 program (its own, WebKit's content and network processes) from /proc.
 
-Printed per case: each program's median time per call over all bursts; the
-median over all pairs of the shell/bare ratio, with the middle half of the
-pair ratios beside it; and the CPU time per call, summed over each round's
-bursts, with the median over rounds of its shell/bare ratio. The goals the
-bridge aims at stand beside them. Nothing is asserted: the machines are shared.
+Printed per row: the median time per call of the raw case and of what is
+paired with it; the median over all pairs of their ratio, with the middle half
+of the pair ratios beside it; and the CPU time per call, summed over each
+round's bursts, with the median over rounds of its ratio. The goals the bridge
+aims at stand beside the shell's rows. Nothing is asserted: the machines are
+shared.
 
 The shell is measured as the product runs it: pavo-desktop-echo never enables
 WebKit's developer extras, which alone make every round trip of a web view
@@ -54,6 +56,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+from typing import NamedTuple, Optional, Tuple
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from harness import PageServer, Session, wait_until  # noqa: E402
@@ -86,25 +89,29 @@ PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round t
 <script src="/bridge_round_trip.js"></script></head>
 <body><p>bridge round-trip benchmark</p></body></html>"""
 
-# (path, case, label, goal for shell/bare); the rows without a goal have no
-# shell side.
-ROWS = [
-    ("protocol", "small", "protocol  small JSON", 1.10),
-    ("protocol", "large", "protocol  1 MiB bytes", 1.20),
-    ("protocol", "small-bridge-scripts", "protocol  small, scripts", None),
-    ("message", "small", "message   small JSON", 1.10),
-    ("message", "large", "message   1 MiB bytes", 1.20),
-    ("message", "small-bridge-scripts", "message   small, scripts", None),
-    ("message", "small-with-reply", "with-reply small JSON", None),
-    ("message", "large-with-reply", "with-reply 1 MiB bytes", None),
-]
+class Row(NamedTuple):
+    """One line of the tables: bursts of `subject` (a program and a case)
+    paired with bursts of bare_bridge's raw `baseline` case."""
+    phase: str
+    label: str
+    subject: Optional[Tuple[str, str]]
+    baseline: str
+    goal: Optional[float] = None
+    note: str = ""
 
-# What the bare-only rows show, beside their time per call.
-NOTES = {
-    "small-bridge-scripts": "the bridge's page scripts over the raw mechanism",
-    "small-with-reply": "WebKit's reply API, for comparison",
-    "large-with-reply": "WebKit's reply API, for comparison",
-}
+
+ROWS = [
+    Row("protocol", "protocol  small JSON", ("shell", "small"), "small", 1.10),
+    Row("protocol", "protocol  1 MiB bytes", ("shell", "large"), "large", 1.20),
+    Row("protocol", "protocol  small, scripts", ("bare", "small-bridge-scripts"), "small",
+        note="the bridge's page scripts alone, over the raw handlers"),
+    Row("message", "message   small JSON", ("shell", "small"), "small", 1.10),
+    Row("message", "message   1 MiB bytes", ("shell", "large"), "large", 1.20),
+    Row("message", "message   small, scripts", ("bare", "small-bridge-scripts"), "small",
+        note="the bridge's page scripts alone, over the raw handlers"),
+    Row("message", "with-reply small JSON", None, "small-with-reply", note="WebKit's reply API, for comparison"),
+    Row("message", "with-reply 1 MiB bytes", None, "large-with-reply", note="WebKit's reply API, for comparison"),
+]
 
 
 def bridge_scripts():
@@ -206,47 +213,54 @@ class Program:
 
 
 class Tally:
-    """What the bursts of one case measured."""
+    """What the bursts of one row measured, by role: the subject, and the
+    baseline it is paired with."""
+
+    ROLES = ("subject", "baseline")
 
     def __init__(self):
-        self.per_call = {"shell": [], "bare": []}
+        self.per_call = {role: [] for role in self.ROLES}
         self.pair_ratios = []
-        # Per round, per program: [program CPU s, WebKit CPU s, calls].
+        # Per round, per role: [program CPU s, WebKit CPU s, calls].
         self.cpu = []
 
     def new_round(self):
-        self.cpu.append({"shell": [0.0, 0.0, 0], "bare": [0.0, 0.0, 0]})
+        self.cpu.append({role: [0.0, 0.0, 0] for role in self.ROLES})
 
-    def add(self, name, calls, measured):
+    def add(self, role, calls, measured):
         per_call, own, others = measured
-        self.per_call[name].append(per_call)
-        spent = self.cpu[-1][name]
+        self.per_call[role].append(per_call)
+        spent = self.cpu[-1][role]
         spent[0] += own
         spent[1] += others
         spent[2] += calls
 
-    def cpu_per_call(self, name):
+    def cpu_per_call(self, role):
         """Per round, (program, WebKit processes) CPU microseconds per call."""
-        return [(r[name][0] / r[name][2] * 1e6, r[name][1] / r[name][2] * 1e6) for r in self.cpu if r[name][2]]
+        return [(r[role][0] / r[role][2] * 1e6, r[role][1] / r[role][2] * 1e6) for r in self.cpu if r[role][2]]
 
 
 def measure_phase(programs, phase, pairs, tallies):
-    for phase_name, case, _, goal in ROWS:
-        if phase_name != phase:
+    for row in ROWS:
+        if row.phase != phase:
             continue
-        names = ["shell", "bare"] if goal is not None else ["bare"]
-        size = "small" if case.startswith("small") else "large"
-        tally = tallies[(phase, case)]
+        sides = {"baseline": ("bare", row.baseline)}
+        if row.subject:
+            sides = {"subject": row.subject, **sides}
+        size = "small" if row.baseline.startswith("small") else "large"
+        tally = tallies[row.label]
         tally.new_round()
-        warm = {name: programs[name].burst(phase, case, WARMUP_CALLS[size])[0] for name in names}
-        calls = max(1, round(BURST_MS / max(warm["bare"], 0.001)))
+        warm = {role: programs[name].burst(phase, case, WARMUP_CALLS[size])[0] for role, (name, case) in sides.items()}
+        calls = max(1, round(BURST_MS / max(warm["baseline"], 0.001)))
+        roles = list(sides)
         for pair in range(pairs):
             measured = {}
-            for name in names if pair % 2 == 0 else reversed(names):
-                measured[name] = programs[name].burst(phase, case, calls)
-                tally.add(name, calls, measured[name])
-            if goal is not None:
-                tally.pair_ratios.append(measured["shell"][0] / measured["bare"][0])
+            for role in roles if pair % 2 == 0 else reversed(roles):
+                name, case = sides[role]
+                measured[role] = programs[name].burst(phase, case, calls)
+                tally.add(role, calls, measured[role])
+            if row.subject:
+                tally.pair_ratios.append(measured["subject"][0] / measured["baseline"][0])
 
 
 def one_round(index, commands, envs, server, turns, pairs, tallies):
@@ -292,12 +306,12 @@ def main():
             envs[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config",
                               XDG_DATA_HOME=f"{root}/data", XDG_CACHE_HOME=f"{root}/cache")
         commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
-        tallies = {(phase, case): Tally() for phase, case, _, _ in ROWS}
+        tallies = {row.label: Tally() for row in ROWS}
         for index in range(rounds):
             one_round(index, commands, envs, server, turns, pairs, tallies)
-            ratios = ", ".join(f"{phase} {case} {statistics.median(tallies[(phase, case)].pair_ratios[-pairs:]):.2f}"
-                               for phase, case, _, goal in ROWS if goal is not None)
-            print(f"round {index + 1}/{rounds}: shell/bare {ratios}", file=sys.stderr, flush=True)
+            ratios = ", ".join(f"{' '.join(row.label.split())} {statistics.median(tallies[row.label].pair_ratios[-pairs:]):.2f}"
+                               for row in ROWS if row.subject)
+            print(f"round {index + 1}/{rounds}, over raw: {ratios}", file=sys.stderr, flush=True)
         print_table(tallies, rounds, pairs)
         print_cpu_table(tallies, rounds)
     finally:
@@ -305,43 +319,47 @@ def main():
         session.stop()
 
 
+def verdict(ratio, row):
+    if row.goal is None:
+        return f"({row.note})"
+    return f"<= {row.goal:.2f} ({'within' if ratio <= row.goal else 'over'})"
+
+
 def print_table(tallies, rounds, pairs):
     print(f"time per call in ms, {rounds} rounds of {pairs} pairs of bursts (a burst about {BURST_MS} ms):"
-          " each program's median burst, and the median shell/bare ratio of a pair (middle half of the pairs)")
-    print(f"{'path / payload':24} {'bare':>9} {'shell':>9} {'shell/bare':>11} {'middle half':>13}  goal")
-    for phase, case, label, goal in ROWS:
-        tally = tallies[(phase, case)]
-        bare = statistics.median(tally.per_call["bare"])
-        if goal is None:
-            raw = statistics.median(tallies[(phase, "small")].per_call["bare"])
-            over_raw = f"{bare / raw:.2f} x raw" if case == "small-bridge-scripts" else "-"
-            print(f"{label:24} {bare:9.3f} {'-':>9} {over_raw:>11} {'-':>13}  ({NOTES[case]})")
+          " the median burst of bare_bridge's raw case and of what is paired with it (the shell, or the"
+          " bridge's page scripts in bare_bridge), and the median ratio of a pair (middle half of the pairs)")
+    print(f"{'path / payload':24} {'raw':>9} {'paired':>9} {'ratio':>11} {'middle half':>13}  goal")
+    for row in ROWS:
+        tally = tallies[row.label]
+        raw = statistics.median(tally.per_call["baseline"])
+        if not row.subject:
+            print(f"{row.label:24} {raw:9.3f} {'-':>9} {'-':>11} {'-':>13}  ({row.note})")
             continue
-        shell = statistics.median(tally.per_call["shell"])
+        paired = statistics.median(tally.per_call["subject"])
         ratio = statistics.median(tally.pair_ratios)
         low, _, high = statistics.quantiles(tally.pair_ratios, n=4) if len(tally.pair_ratios) > 1 else [ratio] * 3
-        verdict = "within" if ratio <= goal else "over"
-        print(f"{label:24} {bare:9.3f} {shell:9.3f} {ratio:11.2f} {f'{low:.2f}-{high:.2f}':>13}  <= {goal:.2f} ({verdict})")
+        print(f"{row.label:24} {raw:9.3f} {paired:9.3f} {ratio:11.2f} {f'{low:.2f}-{high:.2f}':>13}  {verdict(ratio, row)}")
 
 
 def print_cpu_table(tallies, rounds):
     print(f"CPU time per call in microseconds, median over {rounds} rounds of each round's sum over its bursts:"
           " the program's own process + WebKit's processes")
-    print(f"{'path / payload':24} {'bare':>17} {'shell':>17} {'shell/bare':>11}  goal")
-    for phase, case, label, goal in ROWS:
-        tally = tallies[(phase, case)]
+    print(f"{'path / payload':24} {'raw':>17} {'paired':>17} {'ratio':>11}  goal")
+    for row in ROWS:
+        tally = tallies[row.label]
 
-        def parts(name):
-            per_round = tally.cpu_per_call(name)
+        def parts(role):
+            per_round = tally.cpu_per_call(role)
             own = statistics.median(own for own, _ in per_round)
             others = statistics.median(others for _, others in per_round)
             return f"{own:7.0f} + {others:7.0f}"
-        if goal is None:
-            print(f"{label:24} {parts('bare'):>17} {'-':>17} {'-':>11}")
+        if not row.subject:
+            print(f"{row.label:24} {parts('baseline'):>17} {'-':>17} {'-':>11}  ({row.note})")
             continue
-        ratio = statistics.median(sum(s) / sum(b) for s, b in zip(tally.cpu_per_call("shell"), tally.cpu_per_call("bare")))
-        verdict = "within" if ratio <= goal else "over"
-        print(f"{label:24} {parts('bare'):>17} {parts('shell'):>17} {ratio:11.2f}  <= {goal:.2f} ({verdict})")
+        ratio = statistics.median(sum(s) / sum(b) for s, b in zip(tally.cpu_per_call("subject"),
+                                                                  tally.cpu_per_call("baseline")))
+        print(f"{row.label:24} {parts('baseline'):>17} {parts('subject'):>17} {ratio:11.2f}  {verdict(ratio, row)}")
 
 
 if __name__ == "__main__":

@@ -66,7 +66,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PAGE_SCRIPT = os.path.join(HERE, "bridge_round_trip.js")
 # The bridge's own page scripts, which bare_bridge runs as plain page scripts
 # (in the shell they find the bridge in place and do nothing).
-BRIDGE_SCRIPTS = [os.path.join(HERE, "..", "..", "src", "runtime", "js", name) for name in ("bridge.js", "transport.js")]
+BRIDGE_SCRIPTS = [os.path.join(HERE, "..", "..", "src", "runtime", "js", name)
+                  for name in ("bridge.js", "transport.js")]
 
 SETTINGS = {
     "largeBytes": 1 << 20,
@@ -89,6 +90,7 @@ PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round t
 <script src="/bridge_round_trip.js"></script></head>
 <body><p>bridge round-trip benchmark</p></body></html>"""
 
+
 class Row(NamedTuple):
     """One line of the tables: bursts of `subject` (a program and a case)
     paired with bursts of bare_bridge's raw `baseline` case."""
@@ -100,17 +102,18 @@ class Row(NamedTuple):
     note: str = ""
 
 
+SCRIPTS_ONLY = "the bridge's page scripts alone, over the raw handlers"
+REPLY_API = "WebKit's reply API, for comparison"
+
 ROWS = [
     Row("protocol", "protocol  small JSON", ("shell", "small"), "small", 1.10),
     Row("protocol", "protocol  1 MiB bytes", ("shell", "large"), "large", 1.20),
-    Row("protocol", "protocol  small, scripts", ("bare", "small-bridge-scripts"), "small",
-        note="the bridge's page scripts alone, over the raw handlers"),
+    Row("protocol", "protocol  small, scripts", ("bare", "small-bridge-scripts"), "small", note=SCRIPTS_ONLY),
     Row("message", "message   small JSON", ("shell", "small"), "small", 1.10),
     Row("message", "message   1 MiB bytes", ("shell", "large"), "large", 1.20),
-    Row("message", "message   small, scripts", ("bare", "small-bridge-scripts"), "small",
-        note="the bridge's page scripts alone, over the raw handlers"),
-    Row("message", "with-reply small JSON", None, "small-with-reply", note="WebKit's reply API, for comparison"),
-    Row("message", "with-reply 1 MiB bytes", None, "large-with-reply", note="WebKit's reply API, for comparison"),
+    Row("message", "message   small, scripts", ("bare", "small-bridge-scripts"), "small", note=SCRIPTS_ONLY),
+    Row("message", "with-reply small JSON", None, "small-with-reply", note=REPLY_API),
+    Row("message", "with-reply 1 MiB bytes", None, "large-with-reply", note=REPLY_API),
 ]
 
 
@@ -309,8 +312,9 @@ def main():
         tallies = {row.label: Tally() for row in ROWS}
         for index in range(rounds):
             one_round(index, commands, envs, server, turns, pairs, tallies)
-            ratios = ", ".join(f"{' '.join(row.label.split())} {statistics.median(tallies[row.label].pair_ratios[-pairs:]):.2f}"
-                               for row in ROWS if row.subject)
+            ratios = ", ".join(
+                f"{' '.join(row.label.split())} {statistics.median(tallies[row.label].pair_ratios[-pairs:]):.2f}"
+                for row in ROWS if row.subject)
             print(f"round {index + 1}/{rounds}, over raw: {ratios}", file=sys.stderr, flush=True)
         print_table(tallies, rounds, pairs)
         print_cpu_table(tallies, rounds)
@@ -339,7 +343,8 @@ def print_table(tallies, rounds, pairs):
         paired = statistics.median(tally.per_call["subject"])
         ratio = statistics.median(tally.pair_ratios)
         low, _, high = statistics.quantiles(tally.pair_ratios, n=4) if len(tally.pair_ratios) > 1 else [ratio] * 3
-        print(f"{row.label:24} {raw:9.3f} {paired:9.3f} {ratio:11.2f} {f'{low:.2f}-{high:.2f}':>13}  {verdict(ratio, row)}")
+        spread = f"{low:.2f}-{high:.2f}"
+        print(f"{row.label:24} {raw:9.3f} {paired:9.3f} {ratio:11.2f} {spread:>13}  {verdict(ratio, row)}")
 
 
 def print_cpu_table(tallies, rounds):

@@ -10,6 +10,7 @@
 #include "runtime/service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -27,15 +28,14 @@ namespace {
         return difference == 0;
     }
 
-    // One line, never the key itself: the page that sent it may be hostile, and
-    // standard error ends up in logs.
-    void report_wrong_key(Request const& request)
+    // A command name as a stderr line shows it: quoted, and cut where a page
+    // made it long.
+    std::string quoted_command(Request const& request)
     {
         std::string command = to_json_text(nlohmann::json(request.command));
         if (command.size() > 200)
             command = command.substr(0, 200) + "…";
-        std::fprintf(stderr, "pavo-desktop: dropped a bridge call with a wrong invoke key: %s from %s\n",
-            command.c_str(), request.origin.origin().c_str());
+        return command;
     }
 
     Response to_response(Reply reply)
@@ -63,15 +63,61 @@ namespace {
 
 } // namespace
 
-Dispatcher::Dispatcher(App& app, std::string invoke_key)
+Dispatcher::Dispatcher(App& app, BridgeKeys keys)
     : m_app(app)
-    , m_invoke_key(std::move(invoke_key))
+    , m_keys(std::move(keys))
+    , m_wrong_key_lines(5, std::chrono::seconds(1))
+    , m_foreign_caller_lines(5, std::chrono::seconds(1))
 {
 }
 
-bool Dispatcher::key_matches(std::string_view key) const
+void Dispatcher::report(LineBudget& budget, std::string const& line)
 {
-    return same_key(key, m_invoke_key);
+    auto const turn = budget.take(LineBudget::Clock::now());
+    if (!turn.write)
+        return;
+    if (turn.held_back > 0)
+        std::fprintf(stderr, "pavo-desktop: %llu more lines like the next one were left out\n",
+            static_cast<unsigned long long>(turn.held_back));
+    std::fprintf(stderr, "pavo-desktop: %s\n", line.c_str());
+}
+
+Admission Dispatcher::refuse(Request const& request)
+{
+    return { Admission::Verdict::Refused, Response::error(errors::not_allowed_by_acl(request.command)) };
+}
+
+Admission Dispatcher::admit(Request const& request)
+{
+    // Never the key itself in the line: the page that sent it may be hostile,
+    // and standard error ends up in logs.
+    if (!same_key(request.invoke_key, m_keys.granting)) {
+        if (same_key(request.invoke_key, m_keys.refusing))
+            return refuse(request);
+        report(m_wrong_key_lines,
+            "dropped a bridge call with a wrong invoke key: " + quoted_command(request) + " from "
+                + request.origin.origin());
+        return { Admission::Verdict::WrongKey };
+    }
+
+    // Only the document the main frame shows makes calls: a frame's request
+    // carries its own origin (the protocol path's Origin header, which no
+    // script can set), and a page that has just left has another address.
+    if (caller_origin(request.origin) != request.document_origin) {
+        report(m_foreign_caller_lines,
+            "refused a bridge call from " + request.origin.origin() + ", which is not the document the window shows: "
+                + quoted_command(request));
+        return refuse(request);
+    }
+
+    CommandName const name = parse_command_name(request.command);
+    OriginKind const kind = origin_kind(request.origin);
+    // Only an application command from the shell's own pages skips the table:
+    // the application has no permission manifest of its own.
+    if (std::holds_alternative<ServiceCommand>(name) || kind == OriginKind::Remote)
+        if (!admitted(request, kind))
+            return refuse(request);
+    return { Admission::Verdict::Admitted };
 }
 
 bool Dispatcher::admitted(Request const& request, OriginKind kind)
@@ -99,24 +145,20 @@ bool Dispatcher::admitted(Request const& request, OriginKind kind)
 
 void Dispatcher::bridge_request(Request request, ReplyTo reply)
 {
-    if (!key_matches(request.invoke_key)) {
-        report_wrong_key(request);
+    auto admission = admit(request);
+    switch (admission.verdict) {
+    case Admission::Verdict::WrongKey:
+        reply.send(Response::error(std::string()));
         return;
+    case Admission::Verdict::Refused:
+        reply.send(std::move(*admission.refusal));
+        return;
+    case Admission::Verdict::Admitted:
+        break;
     }
 
     CommandName const name = parse_command_name(request.command);
-    OriginKind const kind = origin_kind(request.origin);
     auto const* service_command = std::get_if<ServiceCommand>(&name);
-
-    // Only an application command from the shell's own pages skips the table:
-    // the application has no permission manifest of its own.
-    if (service_command != nullptr || kind == OriginKind::Remote) {
-        if (!admitted(request, kind)) {
-            reply.send(Response::error(errors::not_allowed_by_acl(request.command)));
-            return;
-        }
-    }
-
     if (service_command == nullptr) {
         reply.send(Response::error(errors::command_not_found(std::get<AppCommand>(name).name)));
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "runtime/bridge/bridge_sink.h"
+#include "runtime/bridge/invoke_key.h"
+#include "runtime/bridge/line_budget.h"
 #include "runtime/bridge/origin.h"
 
 #include <optional>
@@ -12,18 +14,21 @@ class App;
 
 namespace pavo::runtime::bridge {
 
-// Checks every bridge call in a fixed order (invoke key, origin kind,
-// permission table, routing, arguments) and runs it on the main thread or
-// the worker pool; the reply is always sent from the main thread.
+// Checks every bridge call in a fixed order (invoke key, calling document,
+// origin kind, permission table, routing, arguments) and runs it on the main
+// thread or the worker pool; the reply is always sent from the main thread.
 class Dispatcher final : public BridgeSink {
 public:
-    Dispatcher(App& app, std::string invoke_key);
+    Dispatcher(App& app, BridgeKeys keys);
 
-    bool key_matches(std::string_view key) const override;
+    Admission admit(Request const& request) override;
     void bridge_request(Request request, ReplyTo reply) override;
 
 private:
     bool admitted(Request const& request, OriginKind kind);
+    Admission refuse(Request const& request);
+    // One line on standard error, within the budget of such lines.
+    void report(LineBudget& budget, std::string const& line);
 
     // The last permission check, question and answer. Calls in a row come from
     // one page and mostly repeat their command, and the table never changes
@@ -37,8 +42,11 @@ private:
     };
 
     App& m_app;
-    std::string m_invoke_key;
+    BridgeKeys m_keys;
     std::optional<Check> m_last_check;
+    // A few lines a second of each kind, then their count.
+    LineBudget m_wrong_key_lines;
+    LineBudget m_foreign_caller_lines;
 };
 
 } // namespace pavo::runtime::bridge

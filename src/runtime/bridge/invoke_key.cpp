@@ -30,4 +30,18 @@ Result<std::string> make_invoke_key()
     return *web::z85_encode(bytes);
 }
 
+Result<BridgeKeys> make_bridge_keys()
+{
+    auto granting = make_invoke_key();
+    if (!granting)
+        return std::unexpected(granting.error());
+    auto refusing = make_invoke_key();
+    if (!refusing)
+        return std::unexpected(refusing.error());
+    // Sixteen random bytes each: the two never meet, but a run must not depend on it.
+    if (*refusing == *granting)
+        return fail("the entropy source gave the same 16 bytes twice");
+    return BridgeKeys { std::move(*granting), std::move(*refusing) };
+}
+
 } // namespace pavo::runtime::bridge

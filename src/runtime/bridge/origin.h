@@ -2,6 +2,7 @@
 
 #include "web/url.h"
 
+#include <string>
 #include <string_view>
 
 namespace pavo::runtime::bridge {
@@ -17,6 +18,13 @@ enum class OriginKind { Local, Remote };
 inline OriginKind origin_kind(web::Url const& origin)
 {
     return origin.scheme() == shell_scheme ? OriginKind::Local : OriginKind::Remote;
+}
+
+// Scheme, host and port, which tell one caller from another: unlike the URL
+// Standard's origin, it is not "null" for the shell's own scheme.
+inline std::string caller_origin(web::Url const& url)
+{
+    return std::string(url.scheme()) + "://" + url.host();
 }
 
 } // namespace pavo::runtime::bridge

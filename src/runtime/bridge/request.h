@@ -40,12 +40,22 @@ struct HeaderView {
     std::string_view value;
 };
 
+// One document of a web view's main frame: a number that the view raises each
+// time its main frame shows another document (a navigation, a reload, a page
+// back from the back-forward cache). Replies, events and channel messages carry
+// the number of the document they are meant for, and reach only that one.
+using DocumentId = std::uint64_t;
+
 // Where a call comes from, as the web view knows it.
 struct Caller {
     std::string_view window_label;
     std::string_view webview_label;
-    // The address the web view shows now; the message path's origin.
+    // The address of the document the main frame shows: the message path's
+    // origin, and the one every call must come from.
     std::string_view page_url;
+    // That address's origin, as caller_origin writes it.
+    std::string_view page_origin;
+    DocumentId document = 0;
 };
 
 // One bridge call, decoded from either path.
@@ -64,6 +74,10 @@ struct Request {
     // Members that the payload's JSON text gave more than once, as JSON
     // pointers into the payload: the payload value keeps only the last one.
     std::vector<std::string> repeated_members {};
+    // The main frame's document when the call arrived, and its origin as
+    // caller_origin writes it.
+    DocumentId document = 0;
+    std::string document_origin {};
 };
 
 } // namespace pavo::runtime::bridge

@@ -1,6 +1,9 @@
 // The page bridge object, `window.__PAVO_INTERNALS__`, and the marker
 // `window.isPavo`. Runs first at the start of every document of the main frame;
 // the transport script, which runs next, installs the function that sends.
+//
+// Nothing here holds the run's key: the relay, in a script world of its own
+// that no page script reaches, adds it to each call (relay.js).
 (function () {
   "use strict";
 
@@ -8,37 +11,43 @@
     return;
   }
 
-  // This run's key. It lives in this closure only: no property holds it and no
-  // function the page can reach has it in its source text.
-  const INVOKE_KEY = /*INVOKE_KEY*/ "";
-
-  // Taken before any script of the page runs, so that a page replacing them
-  // later cannot see the calls go by.
+  // Taken before any script of the page runs, and called without looking
+  // anything up on the page's prototypes, so that a page replacing them later
+  // (Map.prototype.get, Promise, console.warn) cannot see the calls and their
+  // answers go by or stop them.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const mapGet = uncurry(Map.prototype.get);
+  const mapSet = uncurry(Map.prototype.set);
+  const mapHas = uncurry(Map.prototype.has);
+  const mapDelete = uncurry(Map.prototype.delete);
+  const arrayPush = uncurry(Array.prototype.push);
+  const arrayShift = uncurry(Array.prototype.shift);
+  const MapOf = Map;
+  const PromiseOf = Promise;
   const random = Math.random;
   const warn = console.warn.bind(console);
   const setTimeoutOf = window.setTimeout.bind(window);
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
 
-  const callbacks = new Map();
+  const callbacks = new MapOf();
 
   // Random rather than counted, so that a late reply meant for the document
-  // before this one (same shell, new page) almost never finds a callback here.
-  // They guard against mistakes, not against the page: Math.random is enough,
-  // and far cheaper per call than crypto.getRandomValues.
+  // before this one almost never finds a callback here (the native side drops
+  // those already). They guard against mistakes, not against the page.
   function newCallbackId() {
     let id;
     do {
       id = random() * 0x100000000 >>> 0;
-    } while (callbacks.has(id));
+    } while (mapHas(callbacks, id));
     return id;
   }
 
   function transformCallback(callback, once) {
     const id = newCallbackId();
-    callbacks.set(id, function (data) {
+    mapSet(callbacks, id, function (data) {
       if (once) {
-        callbacks.delete(id);
+        mapDelete(callbacks, id);
       }
       return callback && callback(data);
     });
@@ -46,24 +55,16 @@
   }
 
   function unregisterCallback(id) {
-    callbacks.delete(id);
+    mapDelete(callbacks, id);
   }
 
   function runCallback(id, data) {
-    const callback = callbacks.get(id);
+    const callback = mapGet(callbacks, id);
     if (!callback) {
       warn("[Pavo] no callback " + id + " in this document: the reply came for a page that is gone");
       return;
     }
     callback(data);
-  }
-
-  // Where the native side's answers on the message path arrive, as the script
-  // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`. The engine runs a
-  // name path called with one JSON value without compiling it; the same
-  // answer as runCallback(id, data) would be compiled anew for every call.
-  function reply(record) {
-    runCallback(record.id, record.data);
   }
 
   let transport = null;
@@ -76,7 +77,7 @@
       return;
     }
     while (queued.length > 0) {
-      transport(queued.shift());
+      transport(arrayShift(queued));
     }
   }
 
@@ -84,34 +85,34 @@
     if (payload === undefined) {
       payload = {};
     }
-    return new Promise(function (resolve, reject) {
+    return new PromiseOf(function (resolve, reject) {
       // Whichever of the two callbacks runs first settles the call and
       // removes both.
       const callbackId = newCallbackId();
-      callbacks.set(callbackId, function (result) {
-        callbacks.delete(callbackId);
-        callbacks.delete(errorId);
+      mapSet(callbacks, callbackId, function (result) {
+        mapDelete(callbacks, callbackId);
+        mapDelete(callbacks, errorId);
         resolve(result);
       });
       const errorId = newCallbackId();
-      callbacks.set(errorId, function (error) {
-        callbacks.delete(callbackId);
-        callbacks.delete(errorId);
+      mapSet(callbacks, errorId, function (error) {
+        mapDelete(callbacks, callbackId);
+        mapDelete(callbacks, errorId);
         reject(error);
       });
       const message = {
+        __proto__: null,
         cmd: cmd,
         callback: callbackId,
         error: errorId,
         payload: payload,
-        options: options,
-        invokeKey: INVOKE_KEY
+        options: options
       };
       if (transport) {
         transport(message);
         return;
       }
-      if (queued.push(message) === 1) {
+      if (arrayPush(queued, message) === 1) {
         drainWhenReady();
       }
     });
@@ -137,12 +138,6 @@
       currentWebview: freeze({ label: "main" })
     })
   };
-  defineProperty(bridge, "reply", {
-    value: reply,
-    enumerable: false,
-    writable: false,
-    configurable: false
-  });
   // The transport script installs `ipc` once; later assignments are ignored.
   defineProperty(bridge, "ipc", {
     get: function () {

@@ -1,8 +1,14 @@
 // The page's event listener registry, `window.__PAVO_EVENT_LISTENERS__`: per
-// event name, the listeners this document holds (identifier given by the
-// native side, target, handler callback), and `dispatch`, which the native
-// side runs to hand an event to some of them. Runs right after the bridge
-// object, at the start of every document of the main frame.
+// event name, the listeners this document holds (identifier, target, handler
+// callback), and `dispatch`, which hands an event to some of them. The relay
+// (relay.js) brings each event the native side sends to this document. Runs
+// right after the bridge's transport, at the start of every document of the
+// main frame.
+//
+// The native side forgets a document's listeners when the main frame shows
+// another one. A document that comes back from the back-forward cache listens
+// again: the native side gives new identifiers, and the registry keeps the
+// ones the page was given, so that its unlisten functions still work.
 (function () {
   "use strict";
 
@@ -15,72 +21,129 @@
     return;
   }
 
-  // Taken before any script of the page runs.
+  const EVENT_EVENT = "pavo-bridge-event";
+
+  // Taken before any script of the page runs, and called without looking
+  // anything up on the page's prototypes.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const mapGet = uncurry(Map.prototype.get);
+  const mapSet = uncurry(Map.prototype.set);
+  const mapHas = uncurry(Map.prototype.has);
+  const mapDelete = uncurry(Map.prototype.delete);
+  const mapForEach = uncurry(Map.prototype.forEach);
+  const mapClear = uncurry(Map.prototype.clear);
+  const mapSize = uncurry(Object.getOwnPropertyDescriptor(Map.prototype, "size").get);
+  const addEventListenerOf = uncurry(EventTarget.prototype.addEventListener);
+  const detailOf = uncurry(Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get);
+  const persistedOf = uncurry(Object.getOwnPropertyDescriptor(PageTransitionEvent.prototype, "persisted").get);
+  const MapOf = Map;
+  const isArray = Array.isArray;
   const warn = console.warn.bind(console);
   const report = typeof window.reportError === "function" ? window.reportError.bind(window) : console.error.bind(console);
-  const addEventListenerOf = window.addEventListener.bind(window);
+  const invoke = bridge.invoke;
+  const runCallback = bridge.runCallback;
+  const unregisterCallback = bridge.unregisterCallback;
 
-  // event name -> Map(listener id -> { target, handlerId })
-  const listeners = new Map();
+  // event name -> Map(listener id -> { target, handlerId, nativeId })
+  const listeners = new MapOf();
+  // The native side's identifier -> the one the page was given.
+  const pageIds = new MapOf();
 
   function add(event, id, target, handlerId) {
-    let ofEvent = listeners.get(event);
+    let ofEvent = mapGet(listeners, event);
     if (!ofEvent) {
-      ofEvent = new Map();
-      listeners.set(event, ofEvent);
+      ofEvent = new MapOf();
+      mapSet(listeners, event, ofEvent);
     }
-    ofEvent.set(id, { target: target, handlerId: handlerId });
+    mapSet(ofEvent, id, { __proto__: null, target: target, handlerId: handlerId, nativeId: id });
+    mapSet(pageIds, id, id);
   }
 
   // The removed entry, or undefined when the document holds no such listener.
   function remove(event, id) {
-    const ofEvent = listeners.get(event);
-    const entry = ofEvent && ofEvent.get(id);
+    const ofEvent = mapGet(listeners, event);
+    const entry = ofEvent && mapGet(ofEvent, id);
     if (entry) {
-      ofEvent.delete(id);
-      if (ofEvent.size === 0) {
-        listeners.delete(event);
+      mapDelete(ofEvent, id);
+      mapDelete(pageIds, entry.nativeId);
+      if (mapSize(ofEvent) === 0) {
+        mapDelete(listeners, event);
       }
     }
     return entry;
   }
 
   function has(event, id) {
-    const ofEvent = listeners.get(event);
-    return Boolean(ofEvent && ofEvent.has(id));
+    const ofEvent = mapGet(listeners, event);
+    return Boolean(ofEvent && mapHas(ofEvent, id));
   }
 
   // Each listener gets a record of its own, so that one handler changing it
   // changes nothing for the next; one that throws does not stop the others.
   function dispatch(record, ids) {
-    const ofEvent = listeners.get(record.event);
-    for (const id of ids) {
-      const entry = ofEvent && ofEvent.get(id);
+    const ofEvent = mapGet(listeners, record.event);
+    for (let i = 0; i < ids.length; ++i) {
+      const id = mapGet(pageIds, ids[i]);
+      const entry = id !== undefined && ofEvent && mapGet(ofEvent, id);
       if (!entry) {
-        warn("[Pavo] no listener " + id + " for " + record.event + " in this document: it belonged to a page that is gone");
+        warn("[Pavo] no listener " + ids[i] + " for " + record.event + " in this document: it belonged to a page that is gone");
         continue;
       }
       try {
-        bridge.runCallback(entry.handlerId, { event: record.event, id: id, payload: record.payload });
+        runCallback(entry.handlerId, { event: record.event, id: id, payload: record.payload });
       } catch (error) {
         report(error);
       }
     }
   }
 
+  addEventListenerOf(document, EVENT_EVENT, function (event) {
+    const sent = detailOf(event);
+    if (sent !== null && typeof sent === "object" && sent.record !== null && typeof sent.record === "object" &&
+        isArray(sent.ids)) {
+      dispatch(sent.record, sent.ids);
+    }
+  });
+
   // A document that is discarded (not kept for going back) takes its
-  // listeners with it: the native side is told, so that it stops sending.
-  addEventListenerOf("pagehide", function (event) {
-    if (event.persisted) {
+  // listeners with it: the native side is told, though it forgets them anyway
+  // once the next document shows.
+  addEventListenerOf(window, "pagehide", function (event) {
+    if (persistedOf(event)) {
       return;
     }
-    for (const [name, ofEvent] of listeners) {
-      for (const [id, entry] of ofEvent) {
-        bridge.unregisterCallback(entry.handlerId);
-        bridge.invoke("plugin:event|unlisten", { event: name, eventId: id }).catch(function () {});
-      }
+    mapForEach(listeners, function (ofEvent, name) {
+      mapForEach(ofEvent, function (entry) {
+        unregisterCallback(entry.handlerId);
+        invoke("plugin:event|unlisten", { event: name, eventId: entry.nativeId }).catch(function () {});
+      });
+    });
+    mapClear(listeners);
+    mapClear(pageIds);
+  });
+
+  // Back from the back-forward cache: every listener is registered anew.
+  addEventListenerOf(window, "pageshow", function (event) {
+    if (!persistedOf(event)) {
+      return;
     }
-    listeners.clear();
+    mapClear(pageIds);
+    mapForEach(listeners, function (ofEvent, name) {
+      mapForEach(ofEvent, function (entry, id) {
+        invoke("plugin:event|listen", { event: name, target: entry.target, handler: entry.handlerId }).then(
+          function (nativeId) {
+            // Unlistened while the answer was on its way.
+            if (mapGet(ofEvent, id) !== entry) {
+              invoke("plugin:event|unlisten", { event: name, eventId: nativeId }).catch(function () {});
+              return;
+            }
+            entry.nativeId = nativeId;
+            mapSet(pageIds, nativeId, id);
+          },
+          function () {}
+        );
+      });
+    });
   });
 
   Object.defineProperty(window, REGISTRY_GLOBAL, {

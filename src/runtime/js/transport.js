@@ -1,7 +1,8 @@
-// The bridge's transport: sends each call to the native side and hands the
-// answer to the bridge's callback. First over the `ipc` scheme; after the first
-// failure at the network level (a blocked scheme, a content-security policy)
-// over the web view's message channel for the rest of the document.
+// The bridge's transport, page side: encodes each call and hands it to the
+// relay (relay.js), which alone reaches the native side; hands the relay's
+// answers to the bridge's callbacks. The two meet through events on the
+// document, the one thing a page's script world and the relay's share: a
+// frame of another document has a document of its own, where no relay listens.
 (function () {
   "use strict";
 
@@ -10,18 +11,31 @@
     return;
   }
 
-  // Taken before any script of the page runs: a page that replaces them later
-  // must not see the calls, and their keys, go by.
-  const fetchOf = window.fetch.bind(window);
+  // The names the relay listens and answers on.
+  const CALL_EVENT = "pavo-bridge-call";
+  const REPLY_EVENT = "pavo-bridge-reply";
+
+  // Taken before any script of the page runs, and called without looking
+  // anything up on the page's prototypes.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const dispatchEventOf = uncurry(EventTarget.prototype.dispatchEvent);
+  const addEventListenerOf = uncurry(EventTarget.prototype.addEventListener);
+  const detailOf = uncurry(Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get);
+  const CustomEventOf = window.CustomEvent;
   const HeadersOf = window.Headers;
+  const Uint8ArrayOf = Uint8Array;
+  const ArrayBufferOf = ArrayBuffer;
+  const MapOf = Map;
   const stringify = JSON.stringify;
-  const parse = JSON.parse;
-  const warn = console.warn.bind(console);
+  const objectKeys = Object.keys;
+  const fromEntries = Object.fromEntries;
+  const arrayFrom = Array.from;
   const isArray = Array.isArray;
   const isView = ArrayBuffer.isView;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers.ipc;
-  const postMessage = channel ? channel.postMessage.bind(channel) : null;
+  const lowerCase = uncurry(String.prototype.toLowerCase);
+  const headersForEach = uncurry(HeadersOf.prototype.forEach);
+  const runCallback = bridge.runCallback;
+  const doc = document;
 
   // The reserved key of the serialisation hook: an object with a method under
   // it is sent as that method's result.
@@ -32,14 +46,14 @@
     if (value === null || typeof value !== "object") {
       return value;
     }
-    if (value instanceof Map) {
-      return Object.fromEntries(value);
+    if (value instanceof MapOf) {
+      return fromEntries(value);
     }
-    if (value instanceof Uint8Array) {
-      return Array.from(value);
+    if (value instanceof Uint8ArrayOf) {
+      return arrayFrom(value);
     }
-    if (value instanceof ArrayBuffer) {
-      return Array.from(new Uint8Array(value));
+    if (value instanceof ArrayBufferOf) {
+      return arrayFrom(new Uint8ArrayOf(value));
     }
     if (typeof value[SERIALIZE_KEY] === "function") {
       return value[SERIALIZE_KEY]();
@@ -48,23 +62,26 @@
   }
 
   // Bytes for an ArrayBuffer, a typed array or a plain array; JSON text for
-  // anything else. Never a Blob: reading one kills the native side.
+  // anything else. Never a Blob: the native side cannot read one.
   function encode(payload) {
-    if (payload instanceof ArrayBuffer) {
-      return { bytes: new Uint8Array(payload.slice(0)) };
+    if (payload instanceof ArrayBufferOf) {
+      return { __proto__: null, bytes: new Uint8ArrayOf(payload.slice(0)) };
     }
     if (isView(payload)) {
-      return { bytes: new Uint8Array(payload.buffer.slice(payload.byteOffset, payload.byteOffset + payload.byteLength)) };
+      return {
+        __proto__: null,
+        bytes: new Uint8ArrayOf(payload.buffer.slice(payload.byteOffset, payload.byteOffset + payload.byteLength))
+      };
     }
     if (isArray(payload)) {
-      return { bytes: Uint8Array.from(payload) };
+      return { __proto__: null, bytes: Uint8ArrayOf.from(payload) };
     }
     const text = stringify(payload, replacer);
-    return { json: text === undefined ? "null" : text };
+    return { __proto__: null, json: text === undefined ? "null" : text };
   }
 
-  // The bridge's own headers are set by the bridge alone.
-  const OWN_HEADERS = ["content-type", "pavo-callback", "pavo-error", "pavo-invoke-key"];
+  // The bridge's own headers are set by the relay alone.
+  const OWN_HEADERS = { __proto__: null, "content-type": 1, "pavo-callback": 1, "pavo-error": 1, "pavo-invoke-key": 1 };
 
   function callerHeaders(options) {
     const headers = {};
@@ -73,137 +90,56 @@
       return headers;
     }
     function add(name, value) {
-      if (OWN_HEADERS.indexOf(String(name).toLowerCase()) < 0) {
+      name = String(name);
+      if (!OWN_HEADERS[lowerCase(name)]) {
         headers[name] = String(value);
       }
     }
     if (given instanceof HeadersOf) {
-      given.forEach(function (value, name) {
+      headersForEach(given, function (value, name) {
         add(name, value);
       });
     } else {
-      for (const name of Object.keys(given)) {
+      for (const name of objectKeys(given)) {
         add(name, given[name]);
       }
     }
     return headers;
   }
 
-  // Settles the call from the reply, in the same step that reads its body, as a
-  // plain fetch would; calls `blocked` only when the request never got an
-  // answer at all. A reply that cannot be read still settles the call, as its error.
-  function viaProtocol(message, encoded, blocked) {
-    const headers = callerHeaders(message.options);
-    headers["Content-Type"] = encoded.bytes ? "application/octet-stream" : "application/json";
-    headers["Pavo-Callback"] = String(message.callback);
-    headers["Pavo-Error"] = String(message.error);
-    headers["Pavo-Invoke-Key"] = message.invokeKey;
-    return fetchOf("ipc://localhost/" + encodeURIComponent(message.cmd), {
-      method: "POST",
-      body: encoded.bytes ? encoded.bytes : encoded.json,
-      headers: headers
-    }).then(function (response) {
-      const id = response.headers.get("Pavo-Response") === "ok" ? message.callback : message.error;
-      const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
-      function unreadable(error) {
-        bridge.runCallback(message.error, String(error));
-      }
-      if (type === "application/octet-stream") {
-        response.arrayBuffer().then(function (bytes) {
-          bridge.runCallback(id, bytes);
-        }, unreadable);
-        return;
-      }
-      const json = type === "application/json";
-      response.text().then(function (text) {
-        let value = text;
-        if (json) {
-          try {
-            value = parse(text);
-          } catch (error) {
-            unreadable(error);
-            return;
-          }
-        }
-        bridge.runCallback(id, value);
-      }, unreadable);
-    }, blocked);
-  }
-
-  // What most calls send as their options is written once:
-  // each JSON.stringify call costs more than the text it writes here.
-  const PLAIN_OPTIONS = stringify({ headers: {}, customProtocolIpcBlocked: true });
-
-  function optionsText(options) {
-    if (!options || !options.headers) {
-      return PLAIN_OPTIONS;
+  // The relay's answers: one per call, to the result or the error callback.
+  addEventListenerOf(doc, REPLY_EVENT, function (event) {
+    const reply = detailOf(event);
+    if (reply !== null && typeof reply === "object" && typeof reply.id === "number") {
+      runCallback(reply.id, reply.data);
     }
-    return stringify({ headers: callerHeaders(options), customProtocolIpcBlocked: true });
-  }
-
-  // Quotes strings, remembering the last: the key never changes in a document,
-  // and calls in a row tend to repeat their command.
-  function quoter() {
-    let last = null;
-    let text = "";
-    return function (value) {
-      if (typeof value !== "string") {
-        return stringify(value);
-      }
-      if (value !== last) {
-        last = value;
-        text = stringify(value);
-      }
-      return text;
-    };
-  }
-  const quoteCommand = quoter();
-  const quoteKey = quoter();
-
-  function viaMessage(message, encoded) {
-    if (!postMessage) {
-      bridge.runCallback(message.error, "the page bridge has no message channel in this document");
-      return;
-    }
-    // Bytes travel as an array of numbers and say so; JSON is the kind the
-    // native side takes when none is named, and most calls send it.
-    const payload = encoded.bytes
-      ? stringify(Array.from(encoded.bytes)) + ',"payloadKind":"bytes"'
-      : encoded.json;
-    postMessage(
-      "{" +
-        '"cmd":' + quoteCommand(message.cmd) +
-        ',"callback":' + message.callback +
-        ',"error":' + message.error +
-        ',"payload":' + payload +
-        ',"options":' + optionsText(message.options) +
-        ',"invokeKey":' + quoteKey(message.invokeKey) +
-        "}"
-    );
-  }
-
-  let protocolBlocked = false;
+  });
 
   function send(message) {
-    let encoded;
+    let detail;
     try {
-      encoded = encode(message.payload);
-    } catch (error) {
-      bridge.runCallback(message.error, "the payload cannot be sent: " + error);
-      return;
-    }
-    if (protocolBlocked) {
-      viaMessage(message, encoded);
-      return;
-    }
-    viaProtocol(message, encoded, function (error) {
-      if (!protocolBlocked) {
-        protocolBlocked = true;
-        warn("[Pavo] the ipc: scheme is blocked in this document (" + error +
-          "); bridge calls now go through the message channel");
+      const encoded = encode(message.payload);
+      detail = {
+        cmd: String(message.cmd),
+        callback: message.callback,
+        error: message.error,
+        headers: callerHeaders(message.options)
+      };
+      if (encoded.bytes) {
+        detail.bytes = encoded.bytes;
+      } else {
+        detail.json = encoded.json;
       }
-      viaMessage(message, encoded);
-    });
+    } catch (error) {
+      runCallback(message.error, "the payload cannot be sent: " + error);
+      return;
+    }
+    // The relay takes the call by cancelling the event; a document without
+    // one (a page that is not the main frame's) still gets an answer.
+    const event = new CustomEventOf(CALL_EVENT, { __proto__: null, detail: detail, cancelable: true });
+    if (dispatchEventOf(doc, event)) {
+      runCallback(message.error, "the page bridge is not available in this document");
+    }
   }
 
   bridge.ipc = send;

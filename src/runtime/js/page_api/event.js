@@ -34,7 +34,9 @@ member("event", function (pavo) {
     if (entry) {
       pavo.unregisterCallback(entry.handlerId);
     }
-    return send("unlisten", { event: event, eventId: eventId });
+    // The native side's identifier, which differs from the page's once the
+    // document has come back from the back-forward cache.
+    return send("unlisten", { event: event, eventId: entry ? entry.nativeId : eventId });
   }
 
   // Resolves with the function that removes the listener again.

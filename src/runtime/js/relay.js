@@ -1,0 +1,209 @@
+// The bridge's relay: the one script that reaches the native side. It runs in
+// a script world of its own, in the main frame only, so that no script of any
+// page or frame can read what it holds (this run's key), replace what it calls
+// (its world has built-ins of its own) or post to the native message channel
+// (which exists in this world alone).
+//
+// The page's transport (transport.js) hands it each call through an event on
+// the document; it sends the call over the `ipc` scheme, or, once the scheme
+// has failed at the network level in this document (a content-security
+// policy), over the message channel, and hands the answer back the same way.
+// The native side answers message-path calls, events and channel messages by
+// running `window.__PAVO_RELAY__.reply(…)` or `.dispatch(…)` in this world.
+(function () {
+  "use strict";
+
+  if (Object.prototype.hasOwnProperty.call(window, "__PAVO_RELAY__")) {
+    return;
+  }
+
+  // This document's key: this run's key where the permission table may grant
+  // the document something, else a key that the native side answers with
+  // refusals only.
+  const INVOKE_KEY = /*INVOKE_KEY*/ "";
+
+  const CALL_EVENT = "pavo-bridge-call";
+  const REPLY_EVENT = "pavo-bridge-reply";
+  const EVENT_EVENT = "pavo-bridge-event";
+
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.ipc;
+  const postMessage = channel ? channel.postMessage.bind(channel) : null;
+  const stringify = JSON.stringify;
+  const wellFormed = typeof String.prototype.toWellFormed === "function"
+    ? function (text) { return text.toWellFormed(); }
+    : function (text) { return text; };
+
+  // Answers reach the page as a copy made for its world; nothing of this
+  // world's is handed over.
+  function toPage(type, detail) {
+    document.dispatchEvent(new CustomEvent(type, { detail: detail }));
+  }
+
+  function settle(id, data) {
+    toPage(REPLY_EVENT, { id: id, data: data });
+  }
+
+  function isCallbackId(value) {
+    return typeof value === "number" && value >= 0 && value <= 0xffffffff && Math.floor(value) === value;
+  }
+
+  // The call as the page's transport describes it, or null for anything else:
+  // the event is on the page's document, where any of its scripts may send one.
+  function callOf(detail) {
+    if (detail === null || typeof detail !== "object") {
+      return null;
+    }
+    const call = {
+      cmd: detail.cmd,
+      callback: detail.callback,
+      error: detail.error,
+      json: detail.json,
+      bytes: detail.bytes,
+      headers: {}
+    };
+    if (typeof call.cmd !== "string" || !isCallbackId(call.callback) || !isCallbackId(call.error)) {
+      return null;
+    }
+    if (call.bytes !== undefined ? !(call.bytes instanceof Uint8Array) : typeof call.json !== "string") {
+      return null;
+    }
+    const given = detail.headers;
+    if (given !== null && typeof given === "object") {
+      for (const name of Object.keys(given)) {
+        const lower = name.toLowerCase();
+        if (lower !== "content-type" && lower !== "pavo-callback" && lower !== "pavo-error" &&
+            lower !== "pavo-invoke-key") {
+          call.headers[name] = String(given[name]);
+        }
+      }
+    }
+    call.cmd = wellFormed(call.cmd);
+    return call;
+  }
+
+  // Settles the call from the reply, in the same step that reads its body, as a
+  // plain fetch would; calls `blocked` only when the request never got an
+  // answer at all. A reply that cannot be read still settles the call, as its error.
+  function viaProtocol(call, blocked) {
+    let headers;
+    try {
+      headers = new Headers(call.headers);
+    } catch (error) {
+      settle(call.error, "the call's headers cannot be sent: " + error);
+      return;
+    }
+    headers.set("Content-Type", call.bytes ? "application/octet-stream" : "application/json");
+    headers.set("Pavo-Callback", String(call.callback));
+    headers.set("Pavo-Error", String(call.error));
+    headers.set("Pavo-Invoke-Key", INVOKE_KEY);
+    fetch("ipc://localhost/" + encodeURIComponent(call.cmd), {
+      method: "POST",
+      body: call.bytes ? call.bytes : call.json,
+      headers: headers
+    }).then(function (response) {
+      const id = response.headers.get("Pavo-Response") === "ok" ? call.callback : call.error;
+      const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+      function unreadable(error) {
+        settle(call.error, String(error));
+      }
+      if (type === "application/octet-stream") {
+        response.arrayBuffer().then(function (bytes) {
+          settle(id, bytes);
+        }, unreadable);
+        return;
+      }
+      const json = type === "application/json";
+      response.text().then(function (text) {
+        let value = text;
+        if (json) {
+          try {
+            value = JSON.parse(text);
+          } catch (error) {
+            unreadable(error);
+            return;
+          }
+        }
+        settle(id, value);
+      }, unreadable);
+    }, blocked);
+  }
+
+  // What most calls send as their options is written once.
+  const PLAIN_OPTIONS = stringify({ headers: {}, customProtocolIpcBlocked: true });
+  const KEY_MEMBER = ',"invokeKey":' + stringify(INVOKE_KEY) + "}";
+
+  function optionsText(headers) {
+    if (Object.keys(headers).length === 0) {
+      return PLAIN_OPTIONS;
+    }
+    return stringify({ headers: headers, customProtocolIpcBlocked: true });
+  }
+
+  function viaMessage(call) {
+    if (!postMessage) {
+      settle(call.error, "the page bridge has no message channel in this document");
+      return;
+    }
+    // Bytes travel as an array of numbers and say so; JSON is the kind the
+    // native side takes when none is named, and most calls send it.
+    const payload = call.bytes
+      ? stringify(Array.from(call.bytes)) + ',"payloadKind":"bytes"'
+      : call.json;
+    // The two callbacks first: a text the native side cannot read still
+    // names where its error goes.
+    postMessage(
+      '{"callback":' + call.callback +
+        ',"error":' + call.error +
+        ',"cmd":' + stringify(call.cmd) +
+        ',"payload":' + payload +
+        ',"options":' + optionsText(call.headers) +
+        KEY_MEMBER
+    );
+  }
+
+  let protocolBlocked = false;
+
+  function send(call) {
+    if (protocolBlocked) {
+      viaMessage(call);
+      return;
+    }
+    viaProtocol(call, function (error) {
+      if (!protocolBlocked) {
+        protocolBlocked = true;
+        console.warn("[Pavo] the ipc: scheme is blocked in this document (" + error +
+          "); bridge calls now go through the message channel");
+      }
+      viaMessage(call);
+    });
+  }
+
+  // Registered before any script of the page runs, on the window in the
+  // capture phase: the first to see a call.
+  window.addEventListener(CALL_EVENT, function (event) {
+    const call = callOf(event.detail);
+    if (call === null) {
+      return;
+    }
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    send(call);
+  }, true);
+
+  Object.defineProperty(window, "__PAVO_RELAY__", {
+    value: Object.freeze({
+      // A message-path answer or a channel message: {"id":…,"data":…}.
+      reply: function (record) {
+        settle(record.id, record.data);
+      },
+      // An event for some of this document's listeners.
+      dispatch: function (record, ids) {
+        toPage(EVENT_EVENT, { record: record, ids: ids });
+      }
+    }),
+    enumerable: false,
+    writable: false,
+    configurable: false
+  });
+})();

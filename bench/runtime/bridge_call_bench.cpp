@@ -21,11 +21,11 @@ using namespace pavo;
 using namespace pavo::runtime::bridge;
 
 constexpr std::string_view key = "abcdefghij0123456789";
-Caller const caller { "main", "main", "http://localhost:3000/settings" };
+Caller const caller { "main", "main", "http://localhost:3000/settings", "http://localhost:3000", 1 };
 
 struct Shell {
     test::FakeApp app;
-    Dispatcher dispatcher { app, std::string(key) };
+    Dispatcher dispatcher { app, BridgeKeys { std::string(key), "refusing0123456789ab" } };
 
     Shell()
     {
@@ -88,8 +88,8 @@ void protocol_call(benchmark::State& state, std::string_view command_path, std::
     for (auto _ : state) {
         auto head = decode_protocol_head("POST", command_path, headers);
         auto& protocol = std::get<ProtocolHead>(*head);
-        if (!dispatcher.key_matches(protocol.invoke_key))
-            state.SkipWithError("the key did not match");
+        if (dispatcher.admit(head_request(protocol, caller)).verdict != Admission::Verdict::Admitted)
+            state.SkipWithError("the call was not admitted");
         auto request = decode_protocol_body(std::move(protocol), bytes, caller);
         dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
             if (format == ReplyFormat::Http) {

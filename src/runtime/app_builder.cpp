@@ -5,13 +5,14 @@
 #include "runtime/app_core.h"
 #include "runtime/bridge/bridge_scripts.h"
 #include "runtime/bridge/invoke_key.h"
+#include "runtime/bridge/key_documents.h"
 #include "runtime/service.h"
 
 namespace pavo::runtime {
 
 struct AppBuilder::State {
-    // Made fresh for every run and never stored; the bridge's script carries it.
-    std::string invoke_key;
+    // Made fresh for every run and never stored; the bridge's relay carries them.
+    bridge::BridgeKeys keys;
     std::vector<std::unique_ptr<Service>> services;
     SetupStep setup;
 };
@@ -19,10 +20,10 @@ struct AppBuilder::State {
 AppBuilder::AppBuilder()
     : m_state(std::make_unique<State>())
 {
-    auto key = bridge::make_invoke_key();
-    if (!key)
-        fatal("cannot make the invoke key: " + key.error().message);
-    m_state->invoke_key = std::move(*key);
+    auto keys = bridge::make_bridge_keys();
+    if (!keys)
+        fatal("cannot make the invoke key: " + keys.error().message);
+    m_state->keys = std::move(*keys);
 }
 
 AppBuilder::~AppBuilder() = default;
@@ -46,8 +47,9 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
     AppParts parts;
     parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
         context.default_window_icon };
-    parts.invoke_key = m_state->invoke_key;
-    parts.leading_scripts = bridge::bridge_page_scripts(parts.invoke_key);
+    parts.keys = m_state->keys;
+    parts.leading_scripts
+        = bridge::bridge_page_scripts(parts.keys, bridge::key_document_patterns(context.permission_table));
     for (auto const& script : context.page_api_scripts)
         parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));

@@ -24,7 +24,7 @@ namespace {
         explicit AppCore(AppParts parts)
             : m_parts(std::move(parts))
             , m_workers(WorkerPool::default_thread_count())
-            , m_dispatcher(*this, m_parts.invoke_key)
+            , m_dispatcher(*this, m_parts.keys)
         {
             for (auto const& service : m_parts.services)
                 m_services_by_name.emplace_back(service->name(), service.get());

@@ -2,6 +2,7 @@
 
 #include "runtime/app_builder.h"
 #include "runtime/backend.h"
+#include "runtime/bridge/invoke_key.h"
 #include "runtime/page_script.h"
 #include "runtime/result.h"
 
@@ -23,8 +24,8 @@ struct AppParts {
     std::unique_ptr<Backend> backend;
     std::shared_ptr<config::ShellContext const> context;
     AppIdentity identity;
-    // This run's bridge key; the bridge script carries the same.
-    std::string invoke_key;
+    // This run's bridge keys; the bridge's relays carry the same.
+    bridge::BridgeKeys keys;
     // Put into every page before the services' scripts: the bridge's scripts,
     // then the record's page-API scripts.
     std::vector<PageScript> leading_scripts;

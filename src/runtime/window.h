@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/bridge/request.h"
 #include "runtime/geometry.h"
 #include "runtime/menu.h"
 #include "runtime/result.h"
@@ -82,8 +83,12 @@ public:
     virtual std::string title() const = 0;
     // The address the web view shows now (empty before the first load).
     virtual std::string current_url() const = 0;
-    // Runs script in the main frame of the current page; the result is not awaited.
-    virtual void evaluate_script(std::string source) = 0;
+    // The document the web view's main frame shows now.
+    virtual bridge::DocumentId current_document() const = 0;
+    // Runs script in the bridge's script world of the main frame's document,
+    // if `document` is still the one shown (else nothing runs); the result is
+    // not awaited.
+    virtual void run_in_document(bridge::DocumentId document, std::string source) = 0;
     // Asks the window to close, as the window manager's close button does.
     virtual void close() = 0;
 };

@@ -8,18 +8,39 @@ namespace scripts {
     extern std::string_view const bridge;
     extern std::string_view const transport;
     extern std::string_view const events;
+    extern std::string_view const relay;
 } // namespace scripts
 
-std::vector<PageScript> bridge_page_scripts(std::string_view invoke_key)
+namespace {
+
+    PageScript relay_with(std::string_view key)
+    {
+        auto with_key = web::fill_script_slots(scripts::relay, { { "INVOKE_KEY", key } });
+        if (!with_key)
+            fatal("the bridge's relay script has lost its key slot: " + with_key.error());
+        return PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly, ScriptWorld::Bridge };
+    }
+
+} // namespace
+
+std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents)
 {
-    auto with_key = web::fill_script_slots(scripts::bridge, { { "INVOKE_KEY", invoke_key } });
-    if (!with_key)
-        fatal("the bridge script has lost its key slot: " + with_key.error());
-    return {
-        PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly },
+    std::vector<PageScript> scripts {
+        PageScript { std::string(scripts::bridge), ScriptFrames::MainFrameOnly },
         PageScript { std::string(scripts::transport), ScriptFrames::MainFrameOnly },
         PageScript { std::string(scripts::events), ScriptFrames::MainFrameOnly },
     };
+    // An empty list would let a script run everywhere: with no document to
+    // grant, there is no granting relay at all.
+    if (!key_documents.empty()) {
+        PageScript granting = relay_with(keys.granting);
+        granting.only_on = key_documents;
+        scripts.push_back(std::move(granting));
+    }
+    PageScript refusing = relay_with(keys.refusing);
+    refusing.except_on = key_documents;
+    scripts.push_back(std::move(refusing));
+    return scripts;
 }
 
 } // namespace pavo::runtime::bridge

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "runtime/bridge/invoke_key.h"
 #include "runtime/page_script.h"
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace pavo::runtime::bridge {
 
-// The bridge's own page scripts, in injection order, before any other script:
-// the bridge object with this run's key in a closure, its transport, then
-// the page's event listener registry.
-// Main frame only: the message path cannot tell which frame posted, so frames
-// never receive the key.
-std::vector<PageScript> bridge_page_scripts(std::string_view invoke_key);
+// The bridge's own page scripts, in injection order, before any other script,
+// all in the main frame only: in the page's world the bridge object, its
+// transport and the page's event listener registry, none of which holds a key;
+// in the bridge's world the relay, which alone reaches the native side. The
+// documents that `key_documents` matches get a relay with the granting key,
+// every other document one with the refusing key.
+std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents);
 
 } // namespace pavo::runtime::bridge

@@ -2,6 +2,7 @@
 
 #include "runtime/bridge/plain_json.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pavo::runtime::bridge {
@@ -212,6 +213,83 @@ std::string json_parse_expression(std::string_view json_text)
 std::string script_expression(std::string_view json_text)
 {
     return reads_as_script_literal(json_text) ? std::string(json_text) : json_parse_expression(json_text);
+}
+
+namespace {
+
+    int hex_value(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The code unit of a "\uXXXX" escape at `at`, or -1.
+    long escaped_unit(std::span<char const> text, std::size_t at)
+    {
+        if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+            return -1;
+        long unit = 0;
+        for (std::size_t i = at + 2; i < at + 6; ++i) {
+            int const digit = hex_value(text[i]);
+            if (digit < 0)
+                return -1;
+            unit = unit * 16 + digit;
+        }
+        return unit;
+    }
+
+    bool is_high(long unit)
+    {
+        return unit >= 0xD800 && unit <= 0xDBFF;
+    }
+    bool is_low(long unit)
+    {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
+
+} // namespace
+
+bool may_hold_surrogate_escapes(std::string_view text)
+{
+    for (auto at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2))
+        if (at + 2 < text.size() && (text[at + 2] == 'd' || text[at + 2] == 'D'))
+            return true;
+    return false;
+}
+
+bool replace_lone_surrogate_escapes(std::span<char> text)
+{
+    constexpr std::string_view replacement = "\\ufffd";
+    bool replaced = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '\\') {
+            ++at;
+            continue;
+        }
+        long const unit = escaped_unit(text, at);
+        if (unit < 0) {
+            // Another escape ("\\", "\""): its second character is never the
+            // start of one.
+            at += 2;
+            continue;
+        }
+        if (is_high(unit) && is_low(escaped_unit(text, at + 6))) {
+            at += 12;
+            continue;
+        }
+        if (is_high(unit) || is_low(unit)) {
+            std::ranges::copy(replacement, text.begin() + static_cast<std::ptrdiff_t>(at));
+            replaced = true;
+        }
+        at += 6;
+    }
+    return replaced;
 }
 
 } // namespace pavo::runtime::bridge

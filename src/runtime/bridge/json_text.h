@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,16 @@ struct ParsedJson {
 std::expected<ParsedJson, std::string> parse_json_noting_repeats(
     std::string_view text, std::size_t max_depth = max_json_depth);
 
+// Rewrites, in place, each escape of a lone surrogate ("\ud83d" without its
+// other half, as a JavaScript string may hold and JSON.stringify writes it)
+// into "\ufffd": the web platform sends such strings with U+FFFD in their
+// place (as TextEncoder does), and a JSON reader refuses them. Only escapes
+// are touched, inside or outside strings; returns whether any was.
+bool replace_lone_surrogate_escapes(std::span<char> text);
+
+// Whether the text may hold such an escape: a cheap test before a copy.
+bool may_hold_surrogate_escapes(std::string_view text);
+
 // The JSON text of a value. Never fails: bytes that are not UTF-8 (a command
 // name from a page is any bytes) become U+FFFD.
 std::string to_json_text(nlohmann::json const& value);
@@ -44,8 +55,8 @@ std::string to_json_text(nlohmann::json const& value);
 // longer than JSON.parse reading the same text.
 bool reads_as_script_literal(std::string_view json_text);
 
-// `JSON.parse("…")` of the text, as a script expression. The page's own
-// JSON.parse does the parsing; a page that replaces it gets its own values.
+// `JSON.parse("…")` of the text, as a script expression, for a script that
+// runs in the bridge's world, whose JSON.parse no page can replace.
 std::string json_parse_expression(std::string_view json_text);
 
 // A script expression whose value is what JSON.parse makes of the text: the

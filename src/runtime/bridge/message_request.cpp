@@ -1,6 +1,7 @@
 #include "runtime/bridge/message_request.h"
 
 #include "runtime/bridge/errors.h"
+#include "runtime/bridge/header_values.h"
 #include "runtime/bridge/json_text.h"
 #include "web/url_error.h"
 
@@ -456,6 +457,13 @@ std::expected<MessageFields, std::string> read_message(std::string_view text)
 
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller)
 {
+    // A page's string may end in half an emoji; it is sent as U+FFFD.
+    std::string well_formed;
+    if (may_hold_surrogate_escapes(text)) {
+        well_formed = text;
+        if (replace_lone_surrogate_escapes(well_formed))
+            text = well_formed;
+    }
     std::optional<MessageFields> fields = read_common_message(text);
     if (!fields) {
         auto read = read_message(text);
@@ -479,7 +487,29 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
         .webview_label = std::string(caller.webview_label),
         .headers = std::move(fields->headers),
         .repeated_members = std::move(fields->repeated_members),
+        .document = caller.document,
+        .document_origin = std::string(caller.page_origin),
     };
+}
+
+std::optional<CallbackIds> leading_callback_ids(std::string_view text)
+{
+    auto const number = [&](std::string_view name) -> std::optional<std::uint32_t> {
+        if (!text.starts_with(name))
+            return std::nullopt;
+        text.remove_prefix(name.size());
+        auto const end = text.find_first_not_of("0123456789");
+        auto const id = parse_callback_id(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+        return id;
+    };
+    auto const callback = number(R"({"callback":)");
+    if (!callback)
+        return std::nullopt;
+    auto const error = number(R"(,"error":)");
+    if (!error)
+        return std::nullopt;
+    return CallbackIds { *callback, *error };
 }
 
 } // namespace pavo::runtime::bridge

@@ -19,6 +19,16 @@ namespace pavo::runtime::bridge {
 // current address, since the channel cannot tell who posted.
 std::expected<Request, std::string> decode_message(std::string_view text, Caller const& caller);
 
+struct CallbackIds {
+    std::uint32_t callback;
+    std::uint32_t error;
+};
+
+// The two callbacks of a message that begins with them, as the bridge's relay
+// writes every message: where the error of a text that cannot be decoded goes,
+// so that the call still settles.
+std::optional<CallbackIds> leading_callback_ids(std::string_view text);
+
 // What a message says, before the caller is added.
 struct MessageFields {
     std::string command;

@@ -138,6 +138,23 @@ std::expected<std::variant<ProtocolHead, Preflight>, HttpFailure> decode_protoco
     };
 }
 
+Request head_request(ProtocolHead const& head, Caller const& caller)
+{
+    return Request {
+        .command = head.command,
+        .callback = head.callback,
+        .error = head.error,
+        .payload = nlohmann::json(nullptr),
+        .invoke_key = head.invoke_key,
+        .origin = head.origin,
+        .window_label = std::string(caller.window_label),
+        .webview_label = std::string(caller.webview_label),
+        .headers = {},
+        .document = caller.document,
+        .document_origin = std::string(caller.page_origin),
+    };
+}
+
 std::expected<Request, HttpFailure> decode_protocol_body(
     ProtocolHead head, std::span<std::uint8_t const> body, Caller const& caller)
 {
@@ -154,7 +171,10 @@ std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Byte
         payload = std::move(body);
     } else {
         // An empty body is an empty payload, as a page sends for a command without arguments.
-        std::string_view const text(reinterpret_cast<char const*>(body.data()), body.size());
+        std::string_view text(reinterpret_cast<char const*>(body.data()), body.size());
+        // A page's string may end in half an emoji; it is sent as U+FFFD.
+        if (may_hold_surrogate_escapes(text))
+            replace_lone_surrogate_escapes(std::span(reinterpret_cast<char*>(body.data()), body.size()));
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
             payload = nlohmann::json::object();
         } else {
@@ -176,6 +196,8 @@ std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Byte
         .webview_label = std::string(caller.webview_label),
         .headers = std::move(head.headers),
         .repeated_members = std::move(repeated_members),
+        .document = caller.document,
+        .document_origin = std::string(caller.page_origin),
     };
 }
 

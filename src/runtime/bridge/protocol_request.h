@@ -41,6 +41,10 @@ struct ProtocolHead {
     std::vector<Header> headers;
 };
 
+// The call as its head alone tells it, with a null payload: what the bridge
+// judges before the body is read.
+Request head_request(ProtocolHead const& head, Caller const& caller);
+
 // method: the HTTP method; path: the URL's path, still percent-encoded
 // ("/" + the encoded command name).
 std::expected<std::variant<ProtocolHead, Preflight>, HttpFailure> decode_protocol_head(

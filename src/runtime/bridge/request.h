@@ -54,7 +54,7 @@ struct Caller {
     // origin, and the one every call must come from.
     std::string_view page_url;
     // That address's origin, as caller_origin writes it.
-    std::string_view page_origin;
+    std::string_view page_origin {};
     DocumentId document = 0;
 };
 

@@ -20,10 +20,10 @@ namespace {
         return reply;
     }
 
-    // The bridge object is a non-writable global: a page cannot put another
-    // function in the place these scripts call.
-    constexpr std::string_view run_callback = "window.__PAVO_INTERNALS__.runCallback(";
-    constexpr std::string_view reply_record = "window.__PAVO_INTERNALS__.reply(";
+    // These scripts run in the bridge's own script world, where the relay is a
+    // non-writable global and JSON.parse is that world's: nothing on their way
+    // is a page's to replace.
+    constexpr std::string_view reply_record = "window.__PAVO_RELAY__.reply(";
 
     // The JSON array of the bytes' values, written straight from the bytes: as
     // a JSON value first, a mebibyte would be a million values to build and free.
@@ -54,9 +54,10 @@ namespace {
     // commas and brackets.
     std::string parse_in_page_script(std::uint32_t id, std::string_view value, ValueText text)
     {
-        std::string script(run_callback);
+        std::string script(reply_record);
+        script.append("{id:");
         script.append(std::to_string(id));
-        script.append(", ");
+        script.append(",data:");
         if (text == ValueText::ByteValues) {
             script.append("JSON.parse(\"");
             script.append(value);
@@ -64,7 +65,7 @@ namespace {
         } else {
             script.append(json_parse_expression(value));
         }
-        script.append(");");
+        script.append("});");
         return script;
     }
 

@@ -43,6 +43,9 @@ HttpReply http_reply(int status, std::string_view text);
 // The answer to a cross-origin preflight: empty, with the cross-origin headers.
 HttpReply preflight_reply();
 
+// The scripts below run in the bridge's script world, where the relay hands
+// what they carry to the page.
+//
 // The script that hands a message-path reply to the page's callback.
 std::string message_reply_script(std::uint32_t callback, std::uint32_t error, Response const& response);
 // The script that runs the page's callback `id` with a value.

@@ -707,9 +707,14 @@ std::string GtkShellWindow::current_url() const
     return m_view->current_url();
 }
 
-void GtkShellWindow::evaluate_script(std::string source)
+bridge::DocumentId GtkShellWindow::current_document() const
 {
-    m_view->evaluate_script(source);
+    return m_view->current_document();
+}
+
+void GtkShellWindow::run_in_document(bridge::DocumentId document, std::string source)
+{
+    m_view->run_in_document(document, source);
 }
 
 void GtkShellWindow::close()

@@ -70,7 +70,8 @@ public:
 
     std::string title() const override;
     std::string current_url() const override;
-    void evaluate_script(std::string source) override;
+    bridge::DocumentId current_document() const override;
+    void run_in_document(bridge::DocumentId document, std::string source) override;
     void close() override;
 
 private:

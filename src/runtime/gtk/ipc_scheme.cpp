@@ -87,7 +87,8 @@ namespace {
 
 } // namespace
 
-void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const& caller, bridge::BridgeSink& sink)
+void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const& caller, bridge::BridgeSink& sink,
+    std::function<bool()> still_shown)
 {
     char const* method = webkit_uri_scheme_request_get_http_method(request);
     char const* path = webkit_uri_scheme_request_get_path(request);
@@ -104,16 +105,21 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
     }
     auto& call = std::get<bridge::ProtocolHead>(*head);
 
-    if (!sink.key_matches(call.invoke_key)) {
-        // Handed on without its body, unread: the sink reports the wrong key
-        // and never replies.
-        bridge::Request unread { std::move(call.command), call.callback, call.error, nlohmann::json(nullptr),
-            std::move(call.invoke_key), std::move(call.origin), std::string(caller.window_label),
-            std::string(caller.webview_label), std::move(call.headers) };
-        sink.bridge_request(std::move(unread), bridge::ReplyTo([](bridge::Response) {}));
+    // Judged before the body is read: WebKit hands a body over only as a
+    // stream it makes on demand, and making one for a Blob or a File ends
+    // the process. Only the relay holds a key that lets a call through, and it
+    // never sends either; any other request gets its answer unread.
+    auto admission = sink.admit(bridge::head_request(call, caller));
+    switch (admission.verdict) {
+    case bridge::Admission::Verdict::WrongKey:
+        finish_scheme_request(request, bridge::http_reply(403, {}));
         return;
+    case bridge::Admission::Verdict::Refused:
+        finish_scheme_request(request, bridge::http_reply(std::move(*admission.refusal)));
+        return;
+    case bridge::Admission::Verdict::Admitted:
+        break;
     }
-
     auto body = read_body(request);
     if (!body) {
         refuse(request, body.error());
@@ -125,12 +131,18 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
         return;
     }
     // The request stays alive until the reply, which may come from a worker's
-    // command much later; WebKit ignores a reply for a page that has gone.
+    // command much later. A reply for a document that has gone is not handed
+    // over: the request is finished empty.
     g_object_ref(request);
     GObjectPtr<WebKitURISchemeRequest> pending(request);
-    sink.bridge_request(std::move(*decoded), bridge::ReplyTo([pending = std::move(pending)](bridge::Response response) {
-        finish_scheme_request(pending.get(), bridge::http_reply(std::move(response)));
-    }));
+    sink.bridge_request(std::move(*decoded),
+        bridge::ReplyTo(
+            [pending = std::move(pending), still_shown = std::move(still_shown)](bridge::Response response) {
+                if (!still_shown())
+                    finish_scheme_request(pending.get(), bridge::http_reply(410, {}));
+                else
+                    finish_scheme_request(pending.get(), bridge::http_reply(std::move(response)));
+            }));
 }
 
 } // namespace pavo::runtime::gtk

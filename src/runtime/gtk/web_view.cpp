@@ -1,6 +1,7 @@
 #include "runtime/gtk/web_view.h"
 
 #include "runtime/bridge/message_request.h"
+#include "runtime/bridge/origin.h"
 #include "runtime/bridge/response.h"
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gobject_ptr.h"
@@ -18,14 +19,36 @@ namespace {
 
     constexpr char const* message_channel = "ipc";
     constexpr char const* view_key = "pavo-web-view";
+    // The bridge's script world: its globals and built-ins are its own, and the
+    // message channel exists in it alone, so that no script of a page or a
+    // frame can post to the native side or read what the relay holds.
+    constexpr char const* bridge_world = "pavo-bridge";
+
+    // A NULL-terminated array of views into the patterns, or null for none.
+    std::vector<char const*> pattern_list(std::vector<std::string> const& patterns)
+    {
+        std::vector<char const*> list;
+        for (auto const& pattern : patterns)
+            list.push_back(pattern.c_str());
+        if (!list.empty())
+            list.push_back(nullptr);
+        return list;
+    }
 
     WebKitUserContentManager* make_content_manager(std::vector<PageScript> const& scripts)
     {
         WebKitUserContentManager* manager = webkit_user_content_manager_new();
-        webkit_user_content_manager_register_script_message_handler(manager, message_channel);
+        webkit_user_content_manager_register_script_message_handler_in_world(manager, message_channel, bridge_world);
         for (auto const& script : scripts) {
-            WebKitUserScript* user_script = webkit_user_script_new(script.source.c_str(),
-                injected_frames(script.frames), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            auto const allow = pattern_list(script.only_on);
+            auto const block = pattern_list(script.except_on);
+            auto const* allowed = allow.empty() ? nullptr : allow.data();
+            auto const* blocked = block.empty() ? nullptr : block.data();
+            auto const frames = injected_frames(script.frames);
+            auto const time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+            WebKitUserScript* user_script = script.world == ScriptWorld::Bridge
+                ? webkit_user_script_new_for_world(script.source.c_str(), frames, time, bridge_world, allowed, blocked)
+                : webkit_user_script_new(script.source.c_str(), frames, time, allowed, blocked);
             webkit_user_content_manager_add_script(manager, user_script);
             webkit_user_script_unref(user_script);
         }
@@ -113,13 +136,15 @@ WebView* WebView::of(WebKitWebView* view)
 
 bridge::Caller WebView::caller() const
 {
-    char const* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
-    return bridge::Caller { m_label, m_label, uri ? uri : "" };
+    return bridge::Caller { m_label, m_label, m_document_url, m_document_origin, m_document };
 }
 
 void WebView::serve_ipc_request(WebKitURISchemeRequest* request)
 {
-    serve_ipc_request_of(request, caller(), m_bridge);
+    serve_ipc_request_of(request, caller(), m_bridge, [alive = m_alive, document = m_document] {
+        WebView const* view = *alive;
+        return view && view->m_document == document;
+    });
 }
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -132,19 +157,25 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
         GCharPtr const text(jsc_value_to_string(value));
         std::string_view const message = text ? text.get() : "";
 
-        // The channel cannot tell which frame posted: the origin is the page the
-        // view shows, and only its main frame ever has the key.
+        // Only the relay posts here, in the main frame's document: the caller
+        // is the document the main frame shows.
+        auto const document = self->m_document;
         auto request = bridge::decode_message(message, self->caller());
         if (!request) {
-            self->evaluate_script(bridge::console_error_script(request.error()));
+            // A text that names its callbacks still settles its call.
+            if (auto const ids = bridge::leading_callback_ids(message))
+                self->run_in_document(document,
+                    bridge::message_reply_script(ids->callback, ids->error, bridge::Response::error(request.error())));
+            else
+                self->run_in_document(document, bridge::console_error_script(request.error()));
             return;
         }
         auto const callback = request->callback;
         auto const error = request->error;
-        self->m_bridge.bridge_request(
-            std::move(*request), bridge::ReplyTo([alive = self->m_alive, callback, error](bridge::Response response) {
+        self->m_bridge.bridge_request(std::move(*request),
+            bridge::ReplyTo([alive = self->m_alive, callback, error, document](bridge::Response response) {
                 if (WebView* view = *alive)
-                    view->evaluate_script(bridge::message_reply_script(callback, error, response));
+                    view->run_in_document(document, bridge::message_reply_script(callback, error, response));
             }));
     });
 }
@@ -162,11 +193,20 @@ std::string WebView::current_url() const
     return uri ? uri : "";
 }
 
-void WebView::evaluate_script(std::string const& source)
+void WebView::run_in_document(bridge::DocumentId document, std::string const& source)
+{
+    // A reply, event or channel message for a document that has gone: the
+    // next document is not its page, and gets nothing of it.
+    if (document != m_document)
+        return;
+    run_in_bridge_world(source);
+}
+
+void WebView::run_in_bridge_world(std::string const& source)
 {
     if (m_view)
-        webkit_web_view_evaluate_javascript(
-            m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(m_view, source.c_str(), static_cast<gssize>(source.size()), bridge_world,
+            nullptr, nullptr, nullptr, nullptr);
 }
 
 void WebView::toggle_inspector()
@@ -313,8 +353,16 @@ gboolean WebView::on_load_failed(
 void WebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     guarded([&] {
-        if (event == WEBKIT_LOAD_COMMITTED)
-            static_cast<WebView*>(data)->m_unreachable.committed();
+        auto* self = static_cast<WebView*>(data);
+        if (event != WEBKIT_LOAD_COMMITTED || !self->m_view)
+            return;
+        self->m_unreachable.committed();
+        // Another document: what was meant for the one before is dropped.
+        ++self->m_document;
+        char const* uri = webkit_web_view_get_uri(self->m_view);
+        self->m_document_url = uri ? uri : "";
+        auto const url = web::Url::parse(self->m_document_url);
+        self->m_document_origin = url ? bridge::caller_origin(*url) : std::string();
     });
 }
 

@@ -42,8 +42,11 @@ public:
     void load(web::Url const& address);
     // The address the view shows now (empty before the first load).
     std::string current_url() const;
-    // Runs script in the main frame of the current page; the result is not awaited.
-    void evaluate_script(std::string const& source);
+    // The document the main frame shows now: raised at each commit of another.
+    bridge::DocumentId current_document() const { return m_document; }
+    // Runs script in the bridge's world of the main frame, if `document` is
+    // still the one shown; the result is not awaited.
+    void run_in_document(bridge::DocumentId document, std::string const& source);
     // Opens the inspector, or closes it when it is open; nothing without
     // developer tools.
     void toggle_inspector();
@@ -60,9 +63,9 @@ public:
 
 private:
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
-    // Views into WebKit's own text of the page's address, which stays as it is
-    // while a call is decoded: no copy per call.
+    // The document the main frame shows, as a call's caller.
     bridge::Caller caller() const;
+    void run_in_bridge_world(std::string const& source);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     // Counts the user's presses and touches on the view; never consumes them.
     static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
@@ -89,6 +92,13 @@ private:
     recovery::CrashRecovery m_recovery;
     recovery::UnreachablePage m_unreachable;
     bridge::BridgeSink& m_bridge;
+    // The document the main frame shows, its address and its origin (as
+    // bridge::caller_origin writes it), set when it commits: the view's own
+    // address changes as soon as a navigation starts, while the document that
+    // may be calling is still the one before.
+    bridge::DocumentId m_document = 0;
+    std::string m_document_url;
+    std::string m_document_origin;
     // Replies that come after the view has gone find it null here.
     std::shared_ptr<WebView*> m_alive;
 };

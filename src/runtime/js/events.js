@@ -33,6 +33,9 @@
   const mapForEach = uncurry(Map.prototype.forEach);
   const mapClear = uncurry(Map.prototype.clear);
   const mapSize = uncurry(Object.getOwnPropertyDescriptor(Map.prototype, "size").get);
+  // A page's Promise.prototype.then would otherwise see the answers to the
+  // registry's own calls, and could stop them.
+  const promiseThen = uncurry(Promise.prototype.then);
   const addEventListenerOf = uncurry(EventTarget.prototype.addEventListener);
   const detailOf = uncurry(Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get);
   const persistedOf = uncurry(Object.getOwnPropertyDescriptor(PageTransitionEvent.prototype, "persisted").get);
@@ -43,6 +46,8 @@
   const invoke = bridge.invoke;
   const runCallback = bridge.runCallback;
   const unregisterCallback = bridge.unregisterCallback;
+
+  function ignore() {}
 
   // event name -> Map(listener id -> { target, handlerId, nativeId })
   const listeners = new MapOf();
@@ -115,7 +120,7 @@
     mapForEach(listeners, function (ofEvent, name) {
       mapForEach(ofEvent, function (entry) {
         unregisterCallback(entry.handlerId);
-        invoke("plugin:event|unlisten", { event: name, eventId: entry.nativeId }).catch(function () {});
+        promiseThen(invoke("plugin:event|unlisten", { event: name, eventId: entry.nativeId }), undefined, ignore);
       });
     });
     mapClear(listeners);
@@ -130,17 +135,18 @@
     mapClear(pageIds);
     mapForEach(listeners, function (ofEvent, name) {
       mapForEach(ofEvent, function (entry, id) {
-        invoke("plugin:event|listen", { event: name, target: entry.target, handler: entry.handlerId }).then(
+        promiseThen(
+          invoke("plugin:event|listen", { event: name, target: entry.target, handler: entry.handlerId }),
           function (nativeId) {
             // Unlistened while the answer was on its way.
             if (mapGet(ofEvent, id) !== entry) {
-              invoke("plugin:event|unlisten", { event: name, eventId: nativeId }).catch(function () {});
+              promiseThen(invoke("plugin:event|unlisten", { event: name, eventId: nativeId }), undefined, ignore);
               return;
             }
             entry.nativeId = nativeId;
             mapSet(pageIds, nativeId, id);
           },
-          function () {}
+          ignore
         );
       });
     });

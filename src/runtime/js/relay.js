@@ -30,9 +30,16 @@
   const channel = handlers && handlers.ipc;
   const postMessage = channel ? channel.postMessage.bind(channel) : null;
   const stringify = JSON.stringify;
+  // A lone surrogate would make encodeURIComponent throw after the call was
+  // taken, and the call would never settle: each becomes U+FFFD, as
+  // toWellFormed makes it, also where the engine lacks toWellFormed.
   const wellFormed = typeof String.prototype.toWellFormed === "function"
     ? function (text) { return text.toWellFormed(); }
-    : function (text) { return text; };
+    : function (text) {
+      return text.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g, function (units) {
+        return units.length === 2 ? units : "\uFFFD";
+      });
+    };
 
   // Answers reach the page as a copy made for its world; nothing of this
   // world's is handed over.

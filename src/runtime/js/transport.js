@@ -84,7 +84,8 @@
   const OWN_HEADERS = { __proto__: null, "content-type": 1, "pavo-callback": 1, "pavo-error": 1, "pavo-invoke-key": 1 };
 
   function callerHeaders(options) {
-    const headers = {};
+    // No prototype: a setter the page put on Object.prototype would take the header.
+    const headers = { __proto__: null };
     const given = options && options.headers;
     if (!given) {
       return headers;
@@ -119,17 +120,13 @@
     let detail;
     try {
       const encoded = encode(message.payload);
-      detail = {
-        cmd: String(message.cmd),
-        callback: message.callback,
-        error: message.error,
-        headers: callerHeaders(message.options)
-      };
-      if (encoded.bytes) {
-        detail.bytes = encoded.bytes;
-      } else {
-        detail.json = encoded.json;
-      }
+      const cmd = String(message.cmd);
+      const headers = callerHeaders(message.options);
+      // Made whole: a member added later would go through any setter the page
+      // put on Object.prototype, and the relay would refuse the call.
+      detail = encoded.bytes
+        ? { cmd: cmd, callback: message.callback, error: message.error, headers: headers, bytes: encoded.bytes }
+        : { cmd: cmd, callback: message.callback, error: message.error, headers: headers, json: encoded.json };
     } catch (error) {
       runCallback(message.error, "the payload cannot be sent: " + error);
       return;

@@ -52,6 +52,8 @@ public:
     std::optional<runtime::Theme> desktop_theme = runtime::Theme::Light;
     std::string title_text = "Pavo";
     std::string url;
+    // The document the main frame shows: raised by a test to stand for a navigation.
+    runtime::bridge::DocumentId document = 0;
     // What was run in the page, in order.
     std::vector<std::string> scripts;
 
@@ -161,7 +163,13 @@ public:
 
     std::string title() const override { return title_text; }
     std::string current_url() const override { return url; }
-    void evaluate_script(std::string source) override { scripts.push_back(std::move(source)); }
+    runtime::bridge::DocumentId current_document() const override { return document; }
+    // Scripts for a document other than the one shown are dropped, as the real window drops them.
+    void run_in_document(runtime::bridge::DocumentId for_document, std::string source) override
+    {
+        if (for_document == document)
+            scripts.push_back(std::move(source));
+    }
     void close() override
     {
         log.push_back("close");

@@ -89,12 +89,12 @@ namespace {
     TEST(Arguments, ChannelMessagesReachThePageInTheShapeItsChannelReads)
     {
         EXPECT_EQ(channel_message_script(ChannelId { 9 }, 0, { { "a", 1 } }),
-            R"(window.__PAVO_INTERNALS__.reply({"id":9,"data":{"index":0,"message":{"a":1}}});)");
+            R"(window.__PAVO_RELAY__.reply({"id":9,"data":{"index":0,"message":{"a":1}}});)");
         EXPECT_EQ(channel_end_script(ChannelId { 9 }, 1),
-            R"(window.__PAVO_INTERNALS__.reply({"id":9,"data":{"end":true,"index":1}});)");
+            R"(window.__PAVO_RELAY__.reply({"id":9,"data":{"end":true,"index":1}});)");
         // A message with a member named __proto__ keeps it as a member.
         EXPECT_EQ(channel_message_script(ChannelId { 9 }, 2, { { "__proto__", 1 } }),
-            R"(window.__PAVO_INTERNALS__.runCallback(9, JSON.parse("{\"index\":2,\"message\":{\"__proto__\":1}}"));)");
+            R"(window.__PAVO_RELAY__.reply({id:9,data:JSON.parse("{\"index\":2,\"message\":{\"__proto__\":1}}")});)");
     }
 
 } // namespace

@@ -13,6 +13,7 @@ namespace pavo::runtime::bridge {
 namespace {
 
     constexpr std::string_view key = "abcdefghij0123456789";
+    constexpr std::string_view refusing_key = "zyxwvutsrq9876543210";
 
     // A service under a name the permission table grants ("event": emit, emit_to,
     // listen, unlisten), with one main-thread and one worker command, one that
@@ -80,15 +81,17 @@ namespace {
 
         Fixture()
             : service(app.add_service(std::make_unique<EventLikeService>()))
-            , dispatcher(app, std::string(key))
+            , dispatcher(app, BridgeKeys { std::string(key), std::string(refusing_key) })
         {
             app.shell_context = shell_context();
             app.add_window("main");
         }
 
+        // `document`: the address of the document the window shows; the caller's own by default.
         void call(std::string command, nlohmann::json payload, std::string_view origin = "http://localhost:3000/app",
-            std::string window = "main", std::string_view given_key = key)
+            std::string window = "main", std::string_view given_key = key, std::string_view document = {})
         {
+            auto const shown = web::Url::parse(document.empty() ? origin : document).value();
             Request request {
                 .command = std::move(command),
                 .callback = 1,
@@ -99,6 +102,7 @@ namespace {
                 .window_label = window,
                 .webview_label = window,
                 .headers = {},
+                .document_origin = caller_origin(shown),
             };
             dispatcher.bridge_request(
                 std::move(request), ReplyTo([this](Response r) { replies.push_back(std::move(r)); }));
@@ -239,7 +243,7 @@ namespace {
         EXPECT_EQ(fixture.replies[0].value, Payload(nlohmann::json(42)));
     }
 
-    TEST(Dispatcher, AWrongKeyGetsNoReplyAndRunsNothing)
+    TEST(Dispatcher, AWrongKeyGetsAnEmptyRefusalAndRunsNothing)
     {
         for (std::string_view wrong : { "", "abcdefghij012345678", "abcdefghij01234567890", "bbcdefghij0123456789" }) {
             SCOPED_TRACE(wrong);
@@ -247,7 +251,9 @@ namespace {
             testing::internal::CaptureStderr();
             fixture.call("plugin:event|emit", { { "event", "x" } }, "http://localhost:3000/", "main", wrong);
             std::string const diagnostic = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(fixture.replies.empty());
+            ASSERT_EQ(fixture.replies.size(), 1u);
+            EXPECT_EQ(fixture.replies[0].outcome, Outcome::Error);
+            EXPECT_EQ(fixture.replies[0].value, Payload(nlohmann::json(""))) << "nothing of the key in it";
             EXPECT_TRUE(fixture.service.ran.empty());
             EXPECT_EQ(fixture.app.run_posted(), 0u);
             EXPECT_EQ(std::ranges::count(diagnostic, '\n'), 1);
@@ -264,9 +270,57 @@ namespace {
             fixture.call(std::string(length, 'c'), nlohmann::json::object(), "http://localhost:3000/", "main", "");
             EXPECT_NE(testing::internal::GetCapturedStderr().find(shown), std::string::npos) << length;
         }
+    }
+
+    TEST(Dispatcher, AFloodOfWrongKeysWritesAFewLinesASecond)
+    {
         Fixture fixture;
-        EXPECT_TRUE(fixture.dispatcher.key_matches(key));
-        EXPECT_FALSE(fixture.dispatcher.key_matches(""));
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 1000; ++i)
+            fixture.call("plugin:event|emit", { { "event", "x" } }, "http://localhost:3000/", "main", "wrong");
+        std::string const diagnostic = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fixture.replies.size(), 1000u) << "every call is still answered";
+        EXPECT_LE(std::ranges::count(diagnostic, '\n'), 10) << diagnostic;
+    }
+
+    // Only the document the window shows may call, and only with the granting
+    // key; the refusing key, which pages of other origins hold, opens nothing.
+    TEST(Dispatcher, CallsFromAnotherDocumentOrWithTheRefusingKeyAreRefused)
+    {
+        struct Case {
+            char const* name;
+            std::string_view origin;
+            std::string_view shown;
+            std::string_view given_key;
+            bool runs;
+        };
+        std::vector<Case> const cases {
+            { "theDocumentShown", "http://localhost:3000/", "http://localhost:3000/app", key, true },
+            { "aFrameOfAnotherOrigin", "http://127.0.0.1:3000/", "http://localhost:3000/app", key, false },
+            { "aFrameOnAnotherPort", "http://localhost:4000/", "http://localhost:3000/app", key, false },
+            { "thePageBeforeAfterANavigation", "http://127.0.0.1:3000/", "http://localhost:3000/", key, false },
+            { "refusingKeyFromTheApplication", "http://localhost:3000/", "http://localhost:3000/", refusing_key,
+                false },
+            { "refusingKeyFromAProvider", "http://127.0.0.1:3000/", "http://127.0.0.1:3000/", refusing_key, false },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
+            Fixture fixture;
+            testing::internal::CaptureStderr();
+            fixture.call("plugin:event|emit", { { "event", "x" } }, c.origin, "main", c.given_key, c.shown);
+            std::string const diagnostic = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(fixture.replies.size(), 1u);
+            EXPECT_EQ(fixture.service.ran.empty(), !c.runs);
+            if (c.runs)
+                continue;
+            EXPECT_EQ(
+                fixture.replies[0].value, Payload(nlohmann::json("Command plugin:event|emit not allowed by ACL")));
+            if (c.given_key == key) {
+                EXPECT_NE(
+                    diagnostic.find(std::string("from ") + web::Url::parse(c.origin)->origin()), std::string::npos)
+                    << "the line names the caller's own origin: " << diagnostic;
+            }
+        }
     }
 
 } // namespace

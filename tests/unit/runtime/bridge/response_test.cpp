@@ -60,7 +60,7 @@ namespace {
         auto const error = Response::error("Command \xff not found");
         EXPECT_EQ(http_reply(Response::ok(nlohmann::json("\xff"))).body, HttpBody("\"\xef\xbf\xbd\""));
         EXPECT_EQ(message_reply_script(1, 2, error),
-            "window.__PAVO_INTERNALS__.reply({\"id\":2,\"data\":\"Command \xef\xbf\xbd not found\"});");
+            "window.__PAVO_RELAY__.reply({\"id\":2,\"data\":\"Command \xef\xbf\xbd not found\"});");
     }
 
     // A reply is one record in the one shape the engine runs without compiling
@@ -81,21 +81,21 @@ namespace {
         large_byte_values += "]";
         Case const cases[] = {
             { "result", Response::ok({ { "name", "Pavo" } }),
-                R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":{"name":"Pavo"}});)" },
+                R"(window.__PAVO_RELAY__.reply({"id":7,"data":{"name":"Pavo"}});)" },
             { "error", Response::error("a \"quoted\" </script>\u2028"),
-                "window.__PAVO_INTERNALS__.reply({\"id\":8,\"data\":\"a \\\"quoted\\\" </script>\u2028\"});" },
-            { "null", Response::ok(nullptr), R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":null});)" },
+                "window.__PAVO_RELAY__.reply({\"id\":8,\"data\":\"a \\\"quoted\\\" </script>\u2028\"});" },
+            { "null", Response::ok(nullptr), R"(window.__PAVO_RELAY__.reply({"id":7,"data":null});)" },
             // Bytes as their values, every width of number among them.
             { "bytes", Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } },
-                R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":[0,9,10,99,100,200,255]});)" },
+                R"(window.__PAVO_RELAY__.reply({"id":7,"data":[0,9,10,99,100,200,255]});)" },
             { "no bytes", Response { Outcome::Ok, Bytes {} },
-                R"(window.__PAVO_INTERNALS__.reply({"id":7,"data":[]});)" },
+                R"(window.__PAVO_RELAY__.reply({"id":7,"data":[]});)" },
             { "__proto__ member", Response::ok({ { "__proto__", { { "admin", true } } } }),
-                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("{\"__proto__\":{\"admin\":true}}"));)" },
+                R"(window.__PAVO_RELAY__.reply({id:7,data:JSON.parse("{\"__proto__\":{\"admin\":true}}")});)" },
             { "large text", Response::ok(nlohmann::json(large_text)),
-                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse("\")" + large_text + R"(\""));)" },
+                R"(window.__PAVO_RELAY__.reply({id:7,data:JSON.parse("\")" + large_text + R"(\"")});)" },
             { "large bytes", Response { Outcome::Ok, large_bytes },
-                R"(window.__PAVO_INTERNALS__.runCallback(7, JSON.parse(")" + large_byte_values + R"("));)" },
+                R"(window.__PAVO_RELAY__.reply({id:7,data:JSON.parse(")" + large_byte_values + R"(")});)" },
         };
         for (auto const& c : cases)
             EXPECT_EQ(message_reply_script(7, 8, c.response), c.script) << c.name;

@@ -143,13 +143,13 @@ namespace {
         EXPECT_TRUE(listeners.reached_by("Saved", std::nullopt).empty()) << "names are case-sensitive";
 
         listeners.remove("saved", a, "settings");
-        EXPECT_EQ(listeners.all().size(), 5u) << "a page cannot unlisten another view's listener";
+        EXPECT_EQ(listeners.size(), 5u) << "a page cannot unlisten another view's listener";
         listeners.remove("closed", a, "main");
-        EXPECT_EQ(listeners.all().size(), 5u) << "nor one of another event under its identifier";
+        EXPECT_EQ(listeners.size(), 5u) << "nor one of another event under its identifier";
         listeners.remove("saved", a, "main");
         listeners.remove("saved", a, "main");
         EXPECT_EQ(listeners.reached_by("saved", window("main"))[0].ids, (std::vector { b }));
-        EXPECT_EQ(listeners.all().size(), 4u);
+        EXPECT_EQ(listeners.size(), 4u);
     }
 
 } // namespace

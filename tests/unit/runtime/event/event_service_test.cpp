@@ -78,7 +78,7 @@ namespace {
             ASSERT_FALSE(reply.has_value());
             EXPECT_EQ(reply.error().message, c.error);
         }
-        EXPECT_TRUE(service.listeners().all().empty());
+        EXPECT_TRUE(service.listeners().empty());
         EXPECT_TRUE(main.scripts.empty());
     }
 

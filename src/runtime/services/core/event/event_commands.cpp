@@ -29,7 +29,8 @@ namespace {
         auto handler = call.required<std::uint32_t>("handler");
         if (!handler)
             return std::unexpected(handler.error());
-        return service.listeners().add(std::move(*name), std::move(*target), call.request().webview_label, *handler);
+        return service.listeners().add(
+            std::move(*name), std::move(*target), call.request().webview_label, *handler, call.request().document);
     }
 
     Reply unlisten(EventService& service, Call const& call)

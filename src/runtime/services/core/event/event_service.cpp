@@ -7,12 +7,20 @@
 namespace pavo::runtime::event {
 
 void EventService::emit(
-    App& app, std::string_view event, nlohmann::json const& payload, std::optional<EventTarget> const& sent_to) const
+    App& app, std::string_view event, nlohmann::json const& payload, std::optional<EventTarget> const& sent_to)
 {
     for (auto const& delivery : m_listeners.reached_by(event, sent_to)) {
         // Each window has one web view, and the two share their label.
-        if (Window* window = app.window(delivery.webview))
-            window->evaluate_script(dispatch_script(event, payload, delivery.ids));
+        Window* window = app.window(delivery.webview);
+        if (!window)
+            continue;
+        // Listeners of a document that has gone never hear another event, and
+        // are forgotten the first time one comes.
+        if (delivery.document != window->current_document()) {
+            m_listeners.keep_only_document(delivery.webview, window->current_document());
+            continue;
+        }
+        window->run_in_document(delivery.document, dispatch_script(event, payload, delivery.ids));
     }
 }
 

@@ -25,7 +25,7 @@ public:
     // them; to every listener of the name when `sent_to` is none. A page that
     // is gone is skipped.
     void emit(App& app, std::string_view event, nlohmann::json const& payload,
-        std::optional<EventTarget> const& sent_to = std::nullopt) const;
+        std::optional<EventTarget> const& sent_to = std::nullopt);
 
     Listeners& listeners() { return m_listeners; }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "runtime/bridge/request.h"
 #include "runtime/services/core/event/event_target.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,35 +21,47 @@ struct Listener {
     std::string webview;
     // The page callback that runs the handler; the page's registry holds it too.
     std::uint32_t handler;
+    // The document that listens: no other hears its events.
+    bridge::DocumentId document = 0;
 };
 
-// The listeners of one web view that an event reaches, in the order they were added.
+// The listeners of one document of a web view that an event reaches, in the
+// order they were added.
 struct Delivery {
     std::string webview;
+    bridge::DocumentId document;
     std::vector<std::uint32_t> ids;
 };
 
-// Every page listener of every web view, until its page unlistens it.
-// Main thread only.
+// Every page listener of every web view, until its page unlistens it or its
+// document goes. Adding and removing one take the same time however many a
+// page holds. Main thread only.
 class Listeners {
 public:
     // Records the listener and returns its new identifier, never 0 and never
     // one still in use.
-    std::uint32_t add(std::string event, EventTarget target, std::string webview, std::uint32_t handler);
+    std::uint32_t add(std::string event, EventTarget target, std::string webview, std::uint32_t handler,
+        bridge::DocumentId document = 0);
 
     // Removes the listener `id` of `event` that `webview` added. A page can
     // only unlisten its own view's listeners; an unknown one is not an error,
     // since a page may unlisten twice.
     void remove(std::string_view event, std::uint32_t id, std::string_view webview);
 
+    // Forgets the listeners of `webview` that belong to any document but
+    // `document`, the one it shows now.
+    void keep_only_document(std::string_view webview, bridge::DocumentId document);
+
     // Whom an event reaches: every listener of it for an event sent to no
     // target in particular, else those whose target the event's reaches.
     std::vector<Delivery> reached_by(std::string_view event, std::optional<EventTarget> const& sent_to) const;
 
-    std::vector<Listener> const& all() const { return m_listeners; }
+    std::size_t size() const { return m_listeners.size(); }
+    bool empty() const { return m_listeners.empty(); }
 
 private:
-    std::vector<Listener> m_listeners;
+    // By identifier, which grows with each listener until it wraps.
+    std::map<std::uint32_t, Listener> m_listeners;
     std::uint32_t m_last_id = 0;
 };
 

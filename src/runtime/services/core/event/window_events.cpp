@@ -9,7 +9,6 @@ namespace pavo::runtime::event {
 namespace {
 
     // Named in the bridge's events script too.
-    constexpr std::string_view listener_registry = "__PAVO_EVENT_LISTENERS__";
 
     nlohmann::json paths_json(std::vector<std::filesystem::path> const& paths)
     {
@@ -66,10 +65,10 @@ std::string dispatch_script(
     std::string_view event, nlohmann::json const& payload, std::vector<std::uint32_t> const& ids)
 {
     nlohmann::json const record { { "event", event }, { "id", 0 }, { "payload", payload } };
-    std::string const registry = "window." + std::string(listener_registry);
-    // A document without the bridge's scripts (an error page) has no registry:
-    // its listeners are gone, which is worth a warning and nothing more.
-    return "(function(){var r=" + registry + ";if(r&&typeof r.dispatch===\"function\"){r.dispatch("
+    // Run in the bridge's script world, whose relay hands the event to the
+    // page's listener registry. A document without the relay has no
+    // listeners either: worth a warning and nothing more.
+    return "(function(){var r=window.__PAVO_RELAY__;if(r){r.dispatch("
         + bridge::script_expression(bridge::to_json_text(record)) + "," + bridge::to_json_text(ids)
         + ");}else{console.warn(\"[Pavo] no event listeners in this document for \"+"
         + bridge::to_json_text(std::string(event)) + ");}})();";

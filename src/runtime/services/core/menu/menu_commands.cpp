@@ -128,7 +128,8 @@ namespace {
             if (auto it = about.find("version"); it != about.end() && it->is_string())
                 node.about_version = it->get<std::string>();
         }
-        std::string const& product = node.about_name.empty() ? call.app().context().config.product_name : node.about_name;
+        std::string const& product
+            = node.about_name.empty() ? call.app().context().config.product_name : node.about_name;
         node.text = predefined_text(*predefined, product);
         return {};
     }
@@ -161,6 +162,7 @@ namespace {
             return failed(id);
         auto node = std::make_shared<MenuNode>(*kind, id->value_or(service.next_id()));
         node->handler = *handler;
+        node->handler_document = call.request().document;
         if (*kind == ItemKind::Predefined)
             if (auto read = read_predefined(call, *node, given); !read)
                 return failed(read);

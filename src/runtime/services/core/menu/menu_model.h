@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/bridge/channel.h"
+#include "runtime/bridge/request.h"
 #include "runtime/image.h"
 #include "runtime/menu.h"
 #include "runtime/result.h"
@@ -72,6 +73,8 @@ public:
     std::string about_version;
     // Where the page hears that the item was activated.
     std::optional<bridge::ChannelId> handler;
+    // The document whose page made the handler; no other hears from it.
+    bridge::DocumentId handler_document = 0;
     std::vector<std::shared_ptr<MenuNode>> items;
 
     bool holds_items() const { return type == ItemKind::Menu || type == ItemKind::Submenu; }

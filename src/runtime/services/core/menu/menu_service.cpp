@@ -93,15 +93,15 @@ void MenuService::activated(App& app, std::string const& window_label, MenuNode&
     if (!window)
         return;
     if (item.handler)
-        send(*window, *item.handler, item.id);
+        send(*window, *item.handler, item.handler_document, item.id);
     if (menu && menu->handler && menu->handler != item.handler)
-        send(*window, *menu->handler, item.id);
+        send(*window, *menu->handler, menu->handler_document, item.id);
 }
 
-void MenuService::send(Window& window, bridge::ChannelId channel, std::string const& id)
+void MenuService::send(Window& window, bridge::ChannelId channel, bridge::DocumentId document, std::string const& id)
 {
     auto& index = m_channel_indexes[window.label()][channel.callback];
-    window.evaluate_script(bridge::channel_message_script(channel, index++, id));
+    window.run_in_document(document, bridge::channel_message_script(channel, index++, id));
 }
 
 } // namespace pavo::runtime::menu

@@ -44,7 +44,7 @@ public:
 private:
     MenuActivated on_activated(App& app, std::string window, MenuNodePtr const& menu, RenderedMenu const& rendered);
     void activated(App& app, std::string const& window, MenuNode& item, MenuNode const* menu);
-    void send(Window& window, bridge::ChannelId channel, std::string const& id);
+    void send(Window& window, bridge::ChannelId channel, bridge::DocumentId document, std::string const& id);
 
     std::map<std::string, MenuNodePtr, std::less<>> m_window_menus;
     // The next message index of each channel, per web view.

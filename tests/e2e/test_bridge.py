@@ -102,25 +102,23 @@ class MessagePath(BridgeCase):
 class HostilePages(BridgeCase):
     WRONG_KEY = "0123456789abcdefghij"
 
-    def test_wrong_keys_get_no_reply_and_bodies_cannot_kill_the_shell(self):
+    def test_wrong_keys_get_an_empty_refusal_and_bodies_cannot_kill_the_shell(self):
         forged = json.dumps({"Pavo-Callback": "1", "Pavo-Error": "2", "Pavo-Invoke-Key": self.WRONG_KEY,
                              "Content-Type": "application/json"})
         shell = self.open_page("""{
-          // Never settles: nothing is answered to a wrong key. Raced against a real call.
-          wrongKey: Promise.race([
-            fetch("ipc://localhost/plugin%%3Aapp%%7Cname", { method: "POST", headers: %s, body: "{}" }),
-            __PAVO__.app.getName().then(function () { return "no reply"; })]),
+          // Refused before anything is read, saying nothing of the key.
+          wrongKey: fetch("ipc://localhost/plugin%%3Aapp%%7Cname", { method: "POST", headers: %s, body: "{}" })
+            .then(function (response) { return response.text().then(function (t) { return [response.status, t]; }); }),
           blobWithoutHeaders: fetch("ipc://localhost/x", { method: "POST", body: new Blob(["x"]) })
             .then(function (response) { return response.status; }),
-          blobWithAWrongKey: Promise.race([
-            fetch("ipc://localhost/x", { method: "POST", headers: %s, body: new Blob(["x"]) }),
-            __PAVO__.app.getName().then(function () { return "no reply"; })]),
+          blobWithAWrongKey: fetch("ipc://localhost/x", { method: "POST", headers: %s, body: new Blob(["x"]) })
+            .then(function (response) { return response.status; }),
           stillAnswered: __PAVO__.app.getName()
         }""" % (forged, forged))
         self.assertEqual(self.calls_of(), {
-            "wrongKey": {"ok": "no reply"},
+            "wrongKey": {"ok": [403, ""]},
             "blobWithoutHeaders": {"ok": 500},
-            "blobWithAWrongKey": {"ok": "no reply"},
+            "blobWithAWrongKey": {"ok": 403},
             "stillAnswered": {"ok": "Pavo"},
         })
         self.assertTrue(shell.running())

@@ -88,8 +88,7 @@ namespace {
             // Bytes as their values, every width of number among them.
             { "bytes", Response { Outcome::Ok, Bytes { 0, 9, 10, 99, 100, 200, 255 } },
                 R"(window.__PAVO_RELAY__.reply({"id":7,"data":[0,9,10,99,100,200,255]});)" },
-            { "no bytes", Response { Outcome::Ok, Bytes {} },
-                R"(window.__PAVO_RELAY__.reply({"id":7,"data":[]});)" },
+            { "no bytes", Response { Outcome::Ok, Bytes {} }, R"(window.__PAVO_RELAY__.reply({"id":7,"data":[]});)" },
             { "__proto__ member", Response::ok({ { "__proto__", { { "admin", true } } } }),
                 R"(window.__PAVO_RELAY__.reply({id:7,data:JSON.parse("{\"__proto__\":{\"admin\":true}}")});)" },
             { "large text", Response::ok(nlohmann::json(large_text)),

@@ -4,18 +4,20 @@
 // In pavo-desktop-echo it calls "plugin:echo|echo" through the page bridge; in
 // bare_bridge it makes the same round trips over the raw `ipc` scheme and
 // script-message channel, and once more through the bridge's own page scripts
-// over those raw mechanisms (what the page side alone costs). On "/" the calls
-// take the protocol path; "/message" is served with a content-security policy
-// that blocks the `ipc:` scheme, so the bridge falls back to its message path
-// there, as it would for any page with such a policy.
+// over those raw mechanisms (what the page side alone costs). On "/" the
+// bridge's calls take the protocol path; both programs send those of
+// "/message" by the message path from the first, as the shell's test build
+// does for the application's pages there.
 (function () {
   "use strict";
 
   const settings = window.BENCH;
-  // bare_bridge alone has the `ipcr` channel. Both programs have a bridge
-  // object: bare_bridge runs the bridge's page scripts as plain page scripts.
-  const handlers = window.webkit.messageHandlers;
-  const program = handlers.ipcr ? "bare" : "shell";
+  // The driver opens bare_bridge on "/?program=bare". Looking for its raw
+  // channels would not do: the shell's page world has no
+  // window.webkit.messageHandlers at all. Both programs have a bridge object:
+  // bare_bridge sets up the bridge's page scripts as the shell does.
+  const program = new URLSearchParams(location.search).get("program") === "bare" ? "bare" : "shell";
+  const handlers = program === "bare" ? window.webkit.messageHandlers : null;
   const internals = window.__PAVO_INTERNALS__;
   const phase = location.pathname === "/message" ? "message" : "protocol";
 
@@ -64,8 +66,8 @@
   };
 
   // The bridge's page scripts over the raw mechanisms: bare_bridge's scheme
-  // handler sends no outcome header, so the bridge settles every call through
-  // its error callback, with the echoed value.
+  // handler sends no outcome header, so on the protocol path the bridge
+  // settles every call through its error callback, with the echoed value.
   function bridgeScriptsOnly(payload) {
     return internals.invoke("plugin:echo|echo", payload).catch(function (value) {
       return value;
@@ -78,13 +80,13 @@
       const id = nextId++;
       pending.set(id, resolve);
       const text = payload instanceof Uint8Array ? JSON.stringify(Array.from(payload)) : JSON.stringify(payload);
-      handlers.ipc.postMessage('{"id":' + id + ',"payload":' + text + "}");
+      handlers.raw.postMessage('{"id":' + id + ',"payload":' + text + "}");
     });
   }
 
   function rawMessageWithReply(payload) {
     const text = payload instanceof Uint8Array ? JSON.stringify(Array.from(payload)) : JSON.stringify(payload);
-    return window.webkit.messageHandlers.ipcr.postMessage(text).then(JSON.parse);
+    return handlers.ipcr.postMessage(text).then(JSON.parse);
   }
 
   function cases() {
@@ -149,7 +151,7 @@
       const response = await fetch("/turn?program=" + program + "&phase=" + phase);
       const turn = await response.json();
       if (turn.next === "message") {
-        location.href = "/message";
+        location.href = "/message" + location.search;
         return;
       }
       if (turn.next === "stop") {
@@ -165,12 +167,21 @@
     }
   }
 
-  async function schemeBlocked() {
+  // The path the bridge's calls take in this document, told by how an answer
+  // comes back: the shell sends bytes back as bytes over the scheme and as an
+  // array of their values by message; bare_bridge's scheme handler sends no
+  // outcome header, so there the bridge takes the answer for an error, while
+  // its message channel answers to the result callback.
+  async function bridgePath() {
+    if (program === "shell") {
+      const value = await internals.invoke("plugin:echo|echo", new Uint8Array([1, 2, 3]));
+      return value instanceof ArrayBuffer ? "protocol" : "message";
+    }
     try {
-      await fetch("ipc://localhost/echo", { method: "POST", body: "{}" });
-      return false;
+      await internals.invoke("plugin:echo|echo", SMALL);
+      return "message";
     } catch (error) {
-      return true;
+      return "protocol";
     }
   }
 
@@ -178,25 +189,24 @@
     return fetch("/report", { method: "POST", body: JSON.stringify(body) });
   }
 
-  // Checks each case's answer once, then serves bursts.
+  // Checks each case's answer and the bridge's path once, then serves bursts.
   async function run() {
     const table = new Map(cases());
     const verified = {};
-    for (const [name, call] of table) {
-      try {
+    let path;
+    let step;
+    try {
+      for (const [name, call] of table) {
+        step = name;
         verified[name] = sameAsSent(name, await call());
-      } catch (error) {
-        await report({ kind: "failed", program: program, phase: phase, name: name, error: String(error) });
-        return;
       }
+      step = "bridge path";
+      path = await bridgePath();
+    } catch (error) {
+      await report({ kind: "failed", program: program, phase: phase, name: step, error: String(error) });
+      return;
     }
-    await report({
-      kind: "ready",
-      program: program,
-      phase: phase,
-      schemeBlocked: await schemeBlocked(),
-      verified: verified
-    });
+    await report({ kind: "ready", program: program, phase: phase, bridgePath: path, verified: verified });
     await serve(table);
   }
 

@@ -21,18 +21,23 @@ waits. Bursts alternate between the programs (shell then bare, then bare then
 shell), so two bursts of a pair lie a fraction of a second apart: a host whose
 speed changes by half from one minute to the next, as shared machines here
 do, slows both alike. The protocol path (`ipc` scheme) is measured on "/";
-then the page moves to "/message", whose content-security policy blocks that
-scheme, and the message path is measured there. Each answer is checked once
-against what was sent.
+then the page moves to "/message", whose documents pavo-desktop-echo's relay
+sends by the message path from their first call, and the message path is
+measured there. Each answer is checked once against what was sent, and the
+path the bridge takes in each program is checked from how an answer comes back.
 
-bare_bridge also runs the bridge's own page scripts (bridge.js and
-transport.js) as plain page scripts, and measures one more case on each path:
-the same small call through them, over its raw handlers, in bursts paired with
-its raw case in the same way. Their ratio is what the bridge's page side alone
-costs, with no native work of the bridge at all. It errs high, if anything:
-the raw message handler sends the whole message back, more than the shell
-sends, and every call ends in the bridge's error callback (the raw scheme
-handler sends no outcome header).
+bare_bridge also sets up the bridge's own page scripts as the shell does:
+bridge.js, transport.js and events.js in the page's world, relay.js (with a
+key nobody checks, and the message path first on "/message") in the script
+world "pavo-bridge", over a raw message handler of that world alone that
+answers by running the relay's reply function there with the call's payload.
+It measures one more case on each path: the same small call through them,
+over its raw handlers, in bursts paired with its raw case in the same way.
+Their ratio is what the bridge's page side alone costs (the page's scripts,
+the events between the two worlds, the relay), with no native work of the
+bridge at all. On the protocol path it errs high, if anything: every call
+ends in the bridge's error callback, since the raw scheme handler sends no
+outcome header.
 
 Around each burst the driver reads the CPU time of every process of the
 program (its own, WebKit's content and network processes) from /proc.
@@ -64,10 +69,8 @@ from harness.processes import end_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGE_SCRIPT = os.path.join(HERE, "bridge_round_trip.js")
-# The bridge's own page scripts, which bare_bridge runs as plain page scripts
-# (in the shell they find the bridge in place and do nothing).
-BRIDGE_SCRIPTS = [os.path.join(HERE, "..", "..", "src", "runtime", "js", name)
-                  for name in ("bridge.js", "transport.js")]
+# The bridge's own page scripts, which bare_bridge sets up as the shell does.
+BRIDGE_SCRIPTS = os.path.join(HERE, "..", "..", "src", "runtime", "js")
 
 SETTINGS = {
     "largeBytes": 1 << 20,
@@ -86,8 +89,7 @@ WARMUP_CALLS = {"small": 300, "large": 5}
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>bridge round trip</title>
-<script>window.BENCH = %s;</script><script src="/bridge_scripts.js"></script>
-<script src="/bridge_round_trip.js"></script></head>
+<script>window.BENCH = %s;</script><script src="/bridge_round_trip.js"></script></head>
 <body><p>bridge round-trip benchmark</p></body></html>"""
 
 
@@ -115,20 +117,6 @@ ROWS = [
     Row("message", "with-reply small JSON", None, "small-with-reply", note=REPLY_API),
     Row("message", "with-reply 1 MiB bytes", None, "large-with-reply", note=REPLY_API),
 ]
-
-
-def bridge_scripts():
-    """The bridge's page scripts as bare_bridge runs them: its key slot filled
-    with a key nobody checks."""
-    texts = []
-    for path in BRIDGE_SCRIPTS:
-        with open(path, encoding="utf-8") as handle:
-            texts.append(handle.read())
-    slot = '/*INVOKE_KEY*/ ""'
-    if texts[0].count(slot) != 1:
-        raise RuntimeError(f"{BRIDGE_SCRIPTS[0]} has lost its key slot")
-    texts[0] = texts[0].replace(slot, json.dumps("bench-key-never-checked"))
-    return "\n".join(texts)
 
 
 def session_cpu(session_id):
@@ -278,8 +266,9 @@ def one_round(index, commands, envs, server, turns, pairs, tallies):
                 ready = program.wait_for("ready", phase, after)
                 if not all(ready["verified"].values()):
                     raise RuntimeError(f"{program.name}: a {phase} case did not answer what was sent: {ready}")
-                if phase == "message" and not ready["schemeBlocked"]:
-                    raise RuntimeError(f"{program.name}: the message page did not block the ipc: scheme")
+                if ready["bridgePath"] != phase:
+                    raise RuntimeError(f"{program.name}: the bridge took the {ready['bridgePath']} path"
+                                       f" on the {phase} page")
             measure_phase(programs, phase, pairs, tallies)
             for name in programs:
                 turns.give(name, {"next": "message" if phase == "protocol" else "stop"})
@@ -297,18 +286,19 @@ def main():
     turns = Turns()
     page = PAGE % json.dumps(SETTINGS)
     server.add_page("/", page)
-    server.add_page("/message", page, headers={"Content-Security-Policy": "connect-src 'self'"})
+    server.add_page("/message", page)
     server.add_responder("/turn", turns.respond)
     with open(PAGE_SCRIPT, encoding="utf-8") as handle:
         server.add_page("/bridge_round_trip.js", handle.read(), content_type="text/javascript; charset=utf-8")
-    server.add_page("/bridge_scripts.js", bridge_scripts(), content_type="text/javascript; charset=utf-8")
     try:
         envs = {}
         for name in ("shell", "bare"):
             root = tempfile.mkdtemp(prefix=f"pavo-bench-{name}-", dir=session.root)
             envs[name] = dict(session.env, HOME=root, XDG_CONFIG_HOME=f"{root}/config",
                               XDG_DATA_HOME=f"{root}/data", XDG_CACHE_HOME=f"{root}/cache")
-        commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/"]}
+        # The shell opens the development build's address; the page tells the
+        # programs apart by the query.
+        commands = {"shell": [shell], "bare": [bare, "http://localhost:3000/?program=bare", BRIDGE_SCRIPTS]}
         tallies = {row.label: Tally() for row in ROWS}
         for index in range(rounds):
             one_round(index, commands, envs, server, turns, pairs, tallies)

@@ -15,6 +15,7 @@ struct AppBuilder::State {
     bridge::BridgeKeys keys;
     std::vector<std::unique_ptr<Service>> services;
     SetupStep setup;
+    std::vector<std::string> message_path_first;
 };
 
 AppBuilder::AppBuilder()
@@ -36,6 +37,12 @@ AppBuilder& AppBuilder::service(std::unique_ptr<Service> service)
     return *this;
 }
 
+AppBuilder& AppBuilder::message_path_first(std::vector<std::string> patterns)
+{
+    m_state->message_path_first = std::move(patterns);
+    return *this;
+}
+
 AppBuilder& AppBuilder::setup(SetupStep step)
 {
     m_state->setup = std::move(step);
@@ -49,7 +56,8 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
         context.default_window_icon };
     parts.keys = m_state->keys;
     parts.leading_scripts
-        = bridge::bridge_page_scripts(parts.keys, bridge::key_document_patterns(context.permission_table));
+        = bridge::bridge_page_scripts(parts.keys, bridge::key_document_patterns(context.permission_table),
+            m_state->message_path_first);
     for (auto const& script : context.page_api_scripts)
         parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));

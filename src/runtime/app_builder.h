@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pavo::config {
@@ -37,6 +38,9 @@ public:
 
     AppBuilder& service(std::unique_ptr<Service> service);
     AppBuilder& setup(SetupStep step);
+    // Documents (match patterns) whose bridge sends every call by the message
+    // path: for test builds, which have no other way to reach it.
+    AppBuilder& message_path_first(std::vector<std::string> patterns);
 
     // Starts the services in registration order and prepares the event loop.
     Result<std::unique_ptr<RunningApp>> build(config::ShellContext context) &&;

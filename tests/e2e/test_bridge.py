@@ -4,7 +4,7 @@ transports, and pages that cannot harm the shell."""
 import json
 import unittest
 
-from harness import ShellTestCase, wait_until
+from harness import ShellTestCase, echo_shell_binary, wait_until
 
 # Runs `calls` (a JS expression giving an object of promises) once the page has
 # loaded and reports how each settled: {"ok": value} or {"error": text}.
@@ -84,19 +84,31 @@ class GrantedAndRefused(BridgeCase):
 
 
 class MessagePath(BridgeCase):
-    def test_a_page_whose_policy_blocks_the_scheme_is_answered_through_the_message_channel(self):
-        self.open_page("""{ name: __PAVO__.app.getName(),
-                            afterTheSwitch: __PAVO__.app.getIdentifier(),
-                            bytes: __PAVO_INTERNALS__.invoke("plugin:app|version", [1, 2, 3]),
-                            refused: __PAVO_INTERNALS__.invoke("plugin:tray|new", {}) }""",
-                       headers={"Content-Security-Policy": "connect-src 'self'"})
-        self.assertEqual(self.calls_of(), {
-            "name": {"ok": "Pavo"},
-            "afterTheSwitch": {"ok": "ai.pavo.desktop"},
-            # Bytes reach the command, which takes no arguments.
-            "bytes": {"ok": "0.1.0"},
-            "refused": {"error": "plugin tray not found"},
-        })
+    CALLS = """{ name: __PAVO__.app.getName(),
+                 afterTheSwitch: __PAVO__.app.getIdentifier(),
+                 bytes: __PAVO_INTERNALS__.invoke("plugin:app|version", [1, 2, 3]),
+                 refused: __PAVO_INTERNALS__.invoke("plugin:tray|new", {}) }"""
+
+    def test_a_page_whose_policy_blocks_the_scheme_is_still_answered(self):
+        # The policy holds the page's own requests back, not the bridge's relay.
+        self.open_page(self.CALLS, headers={"Content-Security-Policy": "connect-src 'self'"})
+        self.assertEqual(self.calls_of(), self.ANSWERS)
+
+    def test_calls_through_the_message_channel_are_answered_alike(self):
+        # The test build sends the calls of the application's pages under
+        # /message by the message channel from the first.
+        self.server.add_page("/", '<!doctype html><script>location.href = "/message";</script>')
+        self.server.add_page("/message", CALLING_PAGE % self.CALLS)
+        self.launch(echo_shell_binary())
+        self.assertEqual(self.calls_of("/message"), self.ANSWERS)
+
+    ANSWERS = {
+        "name": {"ok": "Pavo"},
+        "afterTheSwitch": {"ok": "ai.pavo.desktop"},
+        # Bytes reach the command, which takes no arguments.
+        "bytes": {"ok": "0.1.0"},
+        "refused": {"error": "plugin tray not found"},
+    }
 
 
 class HostilePages(BridgeCase):

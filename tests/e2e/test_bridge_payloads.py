@@ -77,9 +77,10 @@ class EchoCase(ShellTestCase):
 
 class BothPaths(EchoCase):
     def test_every_payload_comes_back_as_it_was_sent(self):
-        # The same page twice: on "/" the calls take the ipc: scheme; "/message"
-        # has a policy that blocks the scheme, so the bridge uses the message
-        # channel, where bytes travel as arrays of byte values.
+        # The same page twice: on "/" the calls take the ipc: scheme; the test
+        # build sends the calls of "/message" by the message channel, where
+        # bytes travel as arrays of byte values. Its policy blocks the scheme
+        # for the page, which does not hold the bridge back.
         self.server.add_page("/", ECHO_PAGE)
         self.server.add_page("/message", ECHO_PAGE, headers={"Content-Security-Policy": "connect-src 'self'"})
         self.launch(echo_shell_binary())

@@ -4,7 +4,7 @@ shell, nor overhear what is meant for the application's page."""
 
 import unittest
 
-from harness import ShellTestCase, wait_until, x11
+from harness import ShellTestCase, echo_shell_binary, wait_until, x11
 
 PROVIDER = "http://127.0.0.1:3000"
 ACL = "Command {} not allowed by ACL"
@@ -215,17 +215,19 @@ class PagesThatHaveLeft(TrustBoundaryCase):
     def test_events_and_late_replies_reach_only_the_document_they_were_meant_for(self):
         files = self.start_file_manager()
         files.hold()
-        # The application's page, on the message path (its policy blocks the
-        # scheme), listens to the window's size, asks the file manager for
-        # something, and leaves for a page of another origin before the answer.
-        self.server.add_page("/", """<!doctype html><title>app</title><script src='/harness.js'></script><script>
+        # The application's page, on the message path (the test build sends
+        # the calls of pages under /message by it), listens to the window's
+        # size, asks the file manager for something, and leaves for a page of
+        # another origin before the answer.
+        self.server.add_page("/", '<!doctype html><script>location.href = "/message";</script>')
+        self.server.add_page("/message", """<!doctype html><title>app</title><script src='/harness.js'></script><script>
   addEventListener("pageshow", function (event) { report("shown", { persisted: event.persisted }); });
   addEventListener("load", async function () {
     await __PAVO__.event.listen("pavo://resize", function (e) { report("resized", { payload: e.payload }); });
     __PAVO__.opener.revealItemInDir("/etc/hostname").then(function () { report("late", {}); });
     location.href = "http://127.0.0.1:3000/next";
   });
-</script>""", headers={"Content-Security-Policy": "connect-src 'self'"})
+</script>""")
         self.server.add_page("/next", "<!doctype html><script src='/harness.js'></script>" + TRAPS + OVERHEARING + """<script>
   var beats = 0;
   (function back() {
@@ -238,7 +240,7 @@ class PagesThatHaveLeft(TrustBoundaryCase):
     });
   }, 100);
 </script>""")
-        shell, window = self.launch()
+        shell, window = self.launch(echo_shell_binary())
         self.report_of("beat", host="127.0.0.1")
         files.wait_for(1)
         x11.resize(self.env, window, 1000, 700)
@@ -285,13 +287,13 @@ class LoneSurrogates(TrustBoundaryCase):
 </script>"""
         expected = [{"ok": "/draft-\ufffd"}, {"ok": "/\ufffdx"}, {"ok": "/ok-\U0001F600"},
                     {"error": ACL.format("plugin:app|name\ufffd")}]
-        self.server.add_page("/blocked", "<!doctype html>" + calls,
-                             headers={"Content-Security-Policy": "connect-src 'self'"})
+        # The test build sends the calls of pages under /message by the message path.
+        self.server.add_page("/message", "<!doctype html>" + calls)
         self.server.add_page("/", "<!doctype html>" + calls.replace(
             'report("surrogates", { outcomes: outcomes });',
-            'report("surrogates", { outcomes: outcomes }).then(function () { location.href = "/blocked"; });'))
-        shell, _ = self.launch()
-        for path in ("/", "/blocked"):
+            'report("surrogates", { outcomes: outcomes }).then(function () { location.href = "/message"; });'))
+        shell, _ = self.launch(echo_shell_binary())
+        for path in ("/", "/message"):
             with self.subTest(path=path):
                 report = self.server.wait_for_report(lambda r: r["path"] == path, kind="surrogates",
                                                      what=f"the calls of {path} to settle")

@@ -26,6 +26,10 @@ int main()
     // bridge round trip takes 1.2 to 1.7 times as long, which the bridge
     // benchmark would otherwise count against the bridge.
     builder.setup(shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off));
+    // The application's pages under /message take the message path from their
+    // first call: the bridge's relay is not held back by a page's
+    // content-security policy, and nothing else sends it there.
+    builder.message_path_first({ "http://localhost/message*" });
 
     config::ShellContext context = config::build_shell_context_on_record_thread();
     if (auto granted = test::grant_echo(context.permission_table); !granted)

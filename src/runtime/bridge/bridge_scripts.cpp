@@ -13,9 +13,12 @@ namespace scripts {
 
 namespace {
 
-    PageScript relay_with(std::string_view key)
+    enum class FirstPath { Protocol, Message };
+
+    PageScript relay_with(std::string_view key, FirstPath first = FirstPath::Protocol)
     {
-        auto with_key = web::fill_script_slots(scripts::relay, { { "INVOKE_KEY", key } });
+        auto with_key = web::fill_script_slots(scripts::relay,
+            { { "INVOKE_KEY", key }, { "FIRST_PATH", first == FirstPath::Message ? "message" : "protocol" } });
         if (!with_key)
             fatal("the bridge's relay script has lost its key slot: " + with_key.error());
         return PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly, ScriptWorld::Bridge };
@@ -23,7 +26,8 @@ namespace {
 
 } // namespace
 
-std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents)
+std::vector<PageScript> bridge_page_scripts(
+    BridgeKeys const& keys, std::vector<std::string> const& key_documents, std::vector<std::string> const& message_first)
 {
     std::vector<PageScript> scripts {
         PageScript { std::string(scripts::bridge), ScriptFrames::MainFrameOnly },
@@ -35,7 +39,13 @@ std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<
     if (!key_documents.empty()) {
         PageScript granting = relay_with(keys.granting);
         granting.only_on = key_documents;
+        granting.except_on = message_first;
         scripts.push_back(std::move(granting));
+        if (!message_first.empty()) {
+            PageScript by_message = relay_with(keys.granting, FirstPath::Message);
+            by_message.only_on = message_first;
+            scripts.push_back(std::move(by_message));
+        }
     }
     PageScript refusing = relay_with(keys.refusing);
     refusing.except_on = key_documents;

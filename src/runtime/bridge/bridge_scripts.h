@@ -14,6 +14,9 @@ namespace pavo::runtime::bridge {
 // in the bridge's world the relay, which alone reaches the native side. The
 // documents that `key_documents` matches get a relay with the granting key,
 // every other document one with the refusing key.
-std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents);
+// The documents of `message_first`, among those, send every call by the
+// message path, as a document does once the protocol path has failed in it.
+std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents,
+    std::vector<std::string> const& message_first = {});
 
 } // namespace pavo::runtime::bridge

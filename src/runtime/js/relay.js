@@ -21,8 +21,13 @@
   // the document something, else a key that the native side answers with
   // refusals only.
   const INVOKE_KEY = /*INVOKE_KEY*/ "";
+  // "message" where the shell is built to try the message path first (its
+  // tests, which have no other way to reach that path: a page's
+  // content-security policy does not apply to this world's requests).
+  const FIRST_PATH = /*FIRST_PATH*/ "protocol";
 
   const CALL_EVENT = "pavo-bridge-call";
+  const READY_EVENT = "pavo-bridge-ready";
   const REPLY_EVENT = "pavo-bridge-reply";
   const EVENT_EVENT = "pavo-bridge-event";
 
@@ -169,7 +174,7 @@
     );
   }
 
-  let protocolBlocked = false;
+  let protocolBlocked = FIRST_PATH === "message";
 
   function send(call) {
     if (protocolBlocked) {
@@ -213,4 +218,8 @@
     writable: false,
     configurable: false
   });
+  // WebKit runs the scripts of each world at the start of a document in an
+  // order of its own: calls that the page's scripts made before this one ran
+  // wait until it says it is there.
+  toPage(READY_EVENT, null);
 })();

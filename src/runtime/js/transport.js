@@ -14,6 +14,7 @@
   // The names the relay listens and answers on.
   const CALL_EVENT = "pavo-bridge-call";
   const REPLY_EVENT = "pavo-bridge-reply";
+  const READY_EVENT = "pavo-bridge-ready";
 
   // Taken before any script of the page runs, and called without looking
   // anything up on the page's prototypes.
@@ -30,6 +31,8 @@
   const objectKeys = Object.keys;
   const fromEntries = Object.fromEntries;
   const arrayFrom = Array.from;
+  const arrayPush = uncurry(Array.prototype.push);
+  const arrayShift = uncurry(Array.prototype.shift);
   const isArray = Array.isArray;
   const isView = ArrayBuffer.isView;
   const lowerCase = uncurry(String.prototype.toLowerCase);
@@ -116,6 +119,40 @@
     }
   });
 
+  // Calls made before the relay has said it is there (WebKit runs the two
+  // worlds' scripts in an order of its own) wait for it; a document that has
+  // none by the time it has loaded gets an answer all the same.
+  let relayReady = false;
+  let relayMissing = false;
+  const waiting = [];
+
+  function toRelay(message, detail) {
+    // The relay takes the call by cancelling the event.
+    const event = new CustomEventOf(CALL_EVENT, { __proto__: null, detail: detail, cancelable: true });
+    if (!dispatchEventOf(doc, event)) {
+      return;
+    }
+    if (relayReady || relayMissing) {
+      runCallback(message.error, "the page bridge is not available in this document");
+      return;
+    }
+    arrayPush(waiting, { __proto__: null, message: message, detail: detail });
+  }
+
+  addEventListenerOf(doc, READY_EVENT, function () {
+    relayReady = true;
+    while (waiting.length > 0) {
+      const call = arrayShift(waiting);
+      toRelay(call.message, call.detail);
+    }
+  });
+  addEventListenerOf(window, "load", function () {
+    relayMissing = true;
+    while (waiting.length > 0) {
+      runCallback(arrayShift(waiting).message.error, "the page bridge is not available in this document");
+    }
+  });
+
   function send(message) {
     let detail;
     try {
@@ -131,12 +168,7 @@
       runCallback(message.error, "the payload cannot be sent: " + error);
       return;
     }
-    // The relay takes the call by cancelling the event; a document without
-    // one (a page that is not the main frame's) still gets an answer.
-    const event = new CustomEventOf(CALL_EVENT, { __proto__: null, detail: detail, cancelable: true });
-    if (dispatchEventOf(doc, event)) {
-      runCallback(message.error, "the page bridge is not available in this document");
-    }
+    toRelay(message, detail);
   }
 
   bridge.ipc = send;

@@ -310,9 +310,11 @@ const commandOf = (url) => decodeURIComponent(url.slice('ipc://localhost/'.lengt
 
 // A document of the main frame: its two worlds, what the relay sent, and the
 // answers the fake native side gives. `relay: false` is a document the relay
-// does not run in; `wellFormed: false` an engine without String.prototype.toWellFormed.
+// does not run in; `relayLater: true` one where it runs after the page's
+// scripts, when the test calls startRelay(); `wellFormed: false` an engine
+// without String.prototype.toWellFormed.
 function page({ answer = () => response('ok', 'application/json', 'null'), withTransport = true, relay = true,
-  channel = true, wellFormed = true } = {}) {
+  relayLater = false, channel = true, wellFormed = true } = {}) {
   const sent = [];
   const posted = [];
   const warnings = [];
@@ -339,7 +341,7 @@ function page({ answer = () => response('ok', 'application/json', 'null'), withT
     }
     relayWorld = dom.world(globals);
     if (!wellFormed) relayWorld.run('delete String.prototype.toWellFormed');
-    relayWorld.run(relaySource);
+    if (!relayLater) relayWorld.run(relaySource);
   }
 
   const pageWorld = dom.world({
@@ -367,6 +369,7 @@ function page({ answer = () => response('ok', 'application/json', 'null'), withT
     tick: () => timers.splice(0).forEach((fn) => fn()),
     fire: dom.fire,
     install: () => pageWorld.run(transportSource),
+    startRelay: () => relayWorld.run(relaySource),
     // What the native side runs in the relay's world: a message-path answer
     // or a channel message, and an event for some of the document's listeners.
     reply: (id, data) => relayRun(`window.__PAVO_RELAY__.reply(${JSON.stringify({ id, data })})`),
@@ -742,8 +745,8 @@ test('without a message channel a blocked call still settles, as an error', asyn
   await assert.rejects(run('window.__PAVO_INTERNALS__.invoke("x")'), (reason) => /no message channel/.test(reason));
 });
 
-test('in a document without the relay every call settles as an error, and nothing is fetched', async () => {
-  const { run, pageFetches } = page({ relay: false });
+test('in a document without the relay calls wait for it until the document has loaded, then settle as errors', async () => {
+  const { run, pageFetches, fire } = page({ relay: false });
   const calls = [
     '__PAVO_INTERNALS__.invoke("plugin:app|name")',
     '__PAVO_INTERNALS__.invoke("raw", new Uint8Array([1]))',
@@ -751,11 +754,31 @@ test('in a document without the relay every call settles as an error, and nothin
     '__PAVO__.app.getName()',
     '__PAVO__.event.listen("e", () => {})',
   ];
+  const before = calls.map((call) => run(call));
+  for (const [i, promise] of before.entries()) {
+    assert.equal(await outcome(promise), 'pending', `${calls[i]}: the relay may still come`);
+  }
+  fire('load');
+  for (const [i, promise] of before.entries()) {
+    assert.deepEqual(await outcome(promise), { reason: NOT_AVAILABLE }, calls[i]);
+  }
   for (const call of calls) {
-    assert.deepEqual(await outcome(run(call)), { reason: NOT_AVAILABLE }, call);
+    assert.deepEqual(await outcome(run(call)), { reason: NOT_AVAILABLE }, `${call}, once loaded`);
   }
   assert.equal(run('__PAVO_EVENT_LISTENERS__.has("e", 1)'), false);
   assert.deepEqual(pageFetches, []);
+});
+
+test('calls made before the relay runs wait for it, then go in order', async () => {
+  const { run, sent, startRelay } = page({ relayLater: true });
+  const first = run('__PAVO_INTERNALS__.invoke("first", { n: 1 })');
+  const second = run('__PAVO__.app.getName()');
+  assert.equal(await outcome(first), 'pending');
+  assert.equal(sent.length, 0);
+  startRelay();
+  assert.deepEqual(sent.map((request) => commandOf(request.url)), ['first', 'plugin:app|name']);
+  assert.deepEqual(await outcome(first), { value: null });
+  assert.deepEqual(await outcome(second), { value: null });
 });
 
 test('a command name with a lone surrogate is sent with U+FFFD in its place, with or without toWellFormed', async () => {

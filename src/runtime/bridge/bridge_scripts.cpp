@@ -18,7 +18,7 @@ namespace {
     PageScript relay_with(std::string_view key, FirstPath first = FirstPath::Protocol)
     {
         auto with_key = web::fill_script_slots(scripts::relay,
-            { { "INVOKE_KEY", key }, { "FIRST_PATH", first == FirstPath::Message ? "message" : "protocol" } });
+            { { "INVOKE_KEY", key }, { "FIRST_PATH", first == FirstPath::Message ? "message" : "" } });
         if (!with_key)
             fatal("the bridge's relay script has lost its key slot: " + with_key.error());
         return PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly, ScriptWorld::Bridge };

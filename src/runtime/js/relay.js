@@ -23,8 +23,9 @@
   const INVOKE_KEY = /*INVOKE_KEY*/ "";
   // "message" where the shell is built to try the message path first (its
   // tests, which have no other way to reach that path: a page's
-  // content-security policy does not apply to this world's requests).
-  const FIRST_PATH = /*FIRST_PATH*/ "protocol";
+  // content-security policy does not apply to this world's requests); empty
+  // for the protocol path.
+  const FIRST_PATH = /*FIRST_PATH*/ "";
 
   const CALL_EVENT = "pavo-bridge-call";
   const READY_EVENT = "pavo-bridge-ready";

@@ -48,6 +48,23 @@ namespace {
         EXPECT_EQ(refusing.world, ScriptWorld::Bridge);
     }
 
+    TEST(BridgeScripts, DocumentsBuiltToTakeTheMessagePathGetARelayThatStartsThere)
+    {
+        std::vector<std::string> const granted { "http://localhost/*" };
+        std::vector<std::string> const by_message { "http://localhost/message*" };
+        auto const scripts = bridge_page_scripts(keys, granted, by_message);
+        ASSERT_EQ(scripts.size(), 6u);
+        auto const& protocol_first = scripts[3];
+        auto const& message_first = scripts[4];
+        EXPECT_EQ(protocol_first.except_on, by_message);
+        EXPECT_EQ(message_first.only_on, by_message);
+        EXPECT_NE(protocol_first.source.find(R"(const FIRST_PATH = "";)"), std::string::npos);
+        EXPECT_NE(message_first.source.find(R"(const FIRST_PATH = "message";)"), std::string::npos);
+        holds_once(message_first.source, R"("a\"b\\c0123456789ABCDE")");
+        for (auto const& script : scripts)
+            EXPECT_EQ(script.source.find("/*FIRST_PATH*/"), std::string::npos);
+    }
+
     // An empty list of patterns means every document to the web view.
     TEST(BridgeScripts, WithNoGrantedDocumentNoRelayHoldsTheGrantingKey)
     {

@@ -26,9 +26,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <libsoup/soup.h>
 #include <cstdlib>
 #include <cstring>
+#include <libsoup/soup.h>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -55,9 +55,8 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
     parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
         context.default_window_icon };
     parts.keys = m_state->keys;
-    parts.leading_scripts
-        = bridge::bridge_page_scripts(parts.keys, bridge::key_document_patterns(context.permission_table),
-            m_state->message_path_first);
+    parts.leading_scripts = bridge::bridge_page_scripts(
+        parts.keys, bridge::key_document_patterns(context.permission_table), m_state->message_path_first);
     for (auto const& script : context.page_api_scripts)
         parts.leading_scripts.push_back(PageScript { std::string(script.source), ScriptFrames::MainFrameOnly });
     parts.context = std::make_shared<config::ShellContext const>(std::move(context));

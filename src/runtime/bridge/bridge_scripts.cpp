@@ -17,8 +17,8 @@ namespace {
 
     PageScript relay_with(std::string_view key, FirstPath first = FirstPath::Protocol)
     {
-        auto with_key = web::fill_script_slots(scripts::relay,
-            { { "INVOKE_KEY", key }, { "FIRST_PATH", first == FirstPath::Message ? "message" : "" } });
+        auto with_key = web::fill_script_slots(
+            scripts::relay, { { "INVOKE_KEY", key }, { "FIRST_PATH", first == FirstPath::Message ? "message" : "" } });
         if (!with_key)
             fatal("the bridge's relay script has lost its key slot: " + with_key.error());
         return PageScript { std::move(*with_key), ScriptFrames::MainFrameOnly, ScriptWorld::Bridge };
@@ -26,8 +26,8 @@ namespace {
 
 } // namespace
 
-std::vector<PageScript> bridge_page_scripts(
-    BridgeKeys const& keys, std::vector<std::string> const& key_documents, std::vector<std::string> const& message_first)
+std::vector<PageScript> bridge_page_scripts(BridgeKeys const& keys, std::vector<std::string> const& key_documents,
+    std::vector<std::string> const& message_first)
 {
     std::vector<PageScript> scripts {
         PageScript { std::string(scripts::bridge), ScriptFrames::MainFrameOnly },

@@ -105,8 +105,8 @@ Admission Dispatcher::admit(Request const& request)
     // script can set), and a page that has just left has another address.
     if (caller_origin(request.origin) != request.document_origin) {
         report(m_foreign_caller_lines,
-            "refused a bridge call from " + request.origin.origin() + ", which is not the document the window shows: "
-                + quoted_command(request));
+            "refused a bridge call from " + request.origin.origin()
+                + ", which is not the document the window shows: " + quoted_command(request));
         return refuse(request);
     }
 

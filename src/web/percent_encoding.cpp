@@ -49,17 +49,6 @@ namespace {
 
     constexpr char hex_upper[] = "0123456789ABCDEF";
 
-    int hex_value(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
 } // namespace
 
 bool in_encode_set(unsigned char byte, EncodeSet set)
@@ -104,8 +93,9 @@ std::string percent_decode(std::string_view input)
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 && hex_value(input[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+        if (input[i] == '%' && i + 2 < input.size() && hex_digit_value(input[i + 1]) >= 0
+            && hex_digit_value(input[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_digit_value(input[i + 1]) * 16 + hex_digit_value(input[i + 2])));
             i += 2;
         } else {
             out.push_back(input[i]);

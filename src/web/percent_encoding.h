@@ -29,6 +29,18 @@ void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet 
 // Percent-encodes valid UTF-8 with the set.
 std::string percent_encode(std::string_view utf8, EncodeSet set);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+constexpr int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Percent-decodes bytes; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view input);
 

@@ -1,6 +1,7 @@
 #include "runtime/bridge/json_text.h"
 
 #include "runtime/bridge/plain_json.h"
+#include "web/percent_encoding.h"
 
 #include <algorithm>
 #include <vector>
@@ -217,17 +218,6 @@ std::string script_expression(std::string_view json_text)
 
 namespace {
 
-    int hex_value(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // The code unit of a "\uXXXX" escape at `at`, or -1.
     long escaped_unit(std::span<char const> text, std::size_t at)
     {
@@ -235,7 +225,7 @@ namespace {
             return -1;
         long unit = 0;
         for (std::size_t i = at + 2; i < at + 6; ++i) {
-            int const digit = hex_value(text[i]);
+            int const digit = web::hex_digit_value(text[i]);
             if (digit < 0)
                 return -1;
             unit = unit * 16 + digit;

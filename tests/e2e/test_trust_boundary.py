@@ -2,6 +2,7 @@
 frames and pages that have left neither reach native code, nor crash the
 shell, nor overhear what is meant for the application's page."""
 
+import time
 import unittest
 
 from harness import ShellTestCase, echo_shell_binary, wait_until, x11
@@ -172,8 +173,13 @@ class OtherOriginsAndFrames(TrustBoundaryCase):
         self.assertEqual(self.session.opened_urls(), [])
         self.assert_answers(shell)
         # Wrong keys are named with the caller's own origin, never the top page's in its place.
+        # (A few lines a second: which of them are written depends on timing.)
         lines = [line for line in shell.own_stderr.splitlines() if "wrong invoke key" in line]
-        self.assertTrue(any("from http://127.0.0.1:3000" in line for line in lines), shell.stderr)
+        self.assertTrue(lines, shell.stderr)
+        self.assertTrue(all(line.endswith((" from http://localhost:3000", " from http://127.0.0.1:3000"))
+                            for line in lines), lines)
+        self.assertLessEqual(sum(line.endswith("localhost:3000") for line in lines), 4,
+                             "no more lines name the application than it sent wrong keys")
         self.assertNotIn("0123456789abcdefghij", shell.stderr)
 
     def test_a_flood_of_wrong_keys_is_answered_and_leaves_memory_and_the_log_as_they_were(self):
@@ -198,14 +204,19 @@ class OtherOriginsAndFrames(TrustBoundaryCase):
         self.report_of("warm")
         before = resident_kib(shell.process.pid)
         lines_before = shell.own_stderr.count("\n")
+        started = time.monotonic()
         self.server.add_page("/go", "go")
         flooded = self.report_of("flooded", what="20,000 wrong-key requests to be answered")
         after = resident_kib(shell.process.pid)
+        seconds = time.monotonic() - started
         self.assertEqual(flooded["statuses"], {"403": 20000})
         self.assertEqual(flooded["name"], "Pavo")
         # Each request is finished and freed: what stays is allocator noise.
         self.assertLess(after - before, 64 * 1024, f"resident {before} KiB before, {after} KiB after")
-        self.assertLess(shell.own_stderr.count("\n") - lines_before, 400, "a few lines a second, then their count")
+        # Five lines a second and one with the count of those left out, however
+        # long a loaded machine takes.
+        self.assertLessEqual(shell.own_stderr.count("\n") - lines_before, 6 * (seconds + 2),
+                             "a few lines a second, then their count")
         self.assertIn("were left out", shell.own_stderr)
 
 

@@ -57,6 +57,10 @@
     toPage(REPLY_EVENT, { id: id, data: data });
   }
 
+  // A header name is a token; a value is bytes without NUL, CR or LF.
+  const HEADER_NAME = /^[!#$%&'*+.^_`|~0-9A-Za-z-]+$/;
+  const HEADER_VALUE = /^[^\0\r\n\u0100-\uffff]*$/;
+
   function isCallbackId(value) {
     return typeof value === "number" && value >= 0 && value <= 0xffffffff && Math.floor(value) === value;
   }
@@ -99,17 +103,22 @@
   // plain fetch would; calls `blocked` only when the request never got an
   // answer at all. A reply that cannot be read still settles the call, as its error.
   function viaProtocol(call, blocked) {
-    let headers;
-    try {
-      headers = new Headers(call.headers);
-    } catch (error) {
-      settle(call.error, "the call's headers cannot be sent: " + error);
-      return;
+    // A plain object, which no page reaches in this world: a Headers object
+    // costs a third of a small call's time again. What fetch would refuse is
+    // refused here, so that a bad header is the call's error and not taken
+    // for a blocked scheme.
+    // A copy: the call's own headers go to the message path as they came.
+    const headers = Object.assign({}, call.headers);
+    for (const name in headers) {
+      if (!HEADER_NAME.test(name) || !HEADER_VALUE.test(headers[name])) {
+        settle(call.error, "the call's headers cannot be sent: " + stringify(name) + " is not a valid header");
+        return;
+      }
     }
-    headers.set("Content-Type", call.bytes ? "application/octet-stream" : "application/json");
-    headers.set("Pavo-Callback", String(call.callback));
-    headers.set("Pavo-Error", String(call.error));
-    headers.set("Pavo-Invoke-Key", INVOKE_KEY);
+    headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
+    headers["Pavo-Callback"] = String(call.callback);
+    headers["Pavo-Error"] = String(call.error);
+    headers["Pavo-Invoke-Key"] = INVOKE_KEY;
     fetch("ipc://localhost/" + encodeURIComponent(call.cmd), {
       method: "POST",
       body: call.bytes ? call.bytes : call.json,

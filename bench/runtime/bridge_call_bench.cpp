@@ -91,7 +91,7 @@ void protocol_call(benchmark::State& state, std::string_view command_path, std::
         if (dispatcher.admit(head_request(protocol, caller)).verdict != Admission::Verdict::Admitted)
             state.SkipWithError("the call was not admitted");
         auto request = decode_protocol_body(std::move(protocol), bytes, caller);
-        dispatcher.bridge_request(std::move(*request), ReplyTo([&](Response response) {
+        dispatcher.run_admitted(std::move(*request), ReplyTo([&](Response response) {
             if (format == ReplyFormat::Http) {
                 auto reply = http_reply(response);
                 benchmark::DoNotOptimize(reply);

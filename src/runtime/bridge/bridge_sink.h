@@ -36,6 +36,10 @@ public:
     // main thread, now or later. A wrong key gets an empty refusal.
     virtual void bridge_request(Request request, ReplyTo reply) = 0;
 
+    // Routes and runs a call that admit() has let through, once its payload
+    // is read: the same call is not judged twice.
+    virtual void run_admitted(Request request, ReplyTo reply) = 0;
+
 protected:
     ~BridgeSink() = default;
 };

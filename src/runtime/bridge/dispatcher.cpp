@@ -156,7 +156,11 @@ void Dispatcher::bridge_request(Request request, ReplyTo reply)
     case Admission::Verdict::Admitted:
         break;
     }
+    run_admitted(std::move(request), std::move(reply));
+}
 
+void Dispatcher::run_admitted(Request request, ReplyTo reply)
+{
     CommandName const name = parse_command_name(request.command);
     auto const* service_command = std::get_if<ServiceCommand>(&name);
     if (service_command == nullptr) {

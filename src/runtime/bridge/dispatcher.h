@@ -23,6 +23,7 @@ public:
 
     Admission admit(Request const& request) override;
     void bridge_request(Request request, ReplyTo reply) override;
+    void run_admitted(Request request, ReplyTo reply) override;
 
 private:
     bool admitted(Request const& request, OriginKind kind);

@@ -135,7 +135,7 @@ void serve_ipc_request_of(WebKitURISchemeRequest* request, bridge::Caller const&
     // over: the request is finished empty.
     g_object_ref(request);
     GObjectPtr<WebKitURISchemeRequest> pending(request);
-    sink.bridge_request(std::move(*decoded),
+    sink.run_admitted(std::move(*decoded),
         bridge::ReplyTo(
             [pending = std::move(pending), still_shown = std::move(still_shown)](bridge::Response response) {
                 if (!still_shown())

@@ -6,8 +6,9 @@
 //
 // The page's transport (transport.js) hands it each call through an event on
 // the document; it sends the call over the `ipc` scheme, or, once the scheme
-// has failed at the network level in this document (a content-security
-// policy), over the message channel, and hands the answer back the same way.
+// has failed at the network level in this document, over the message channel
+// (a page's content-security policy does not apply to this world's requests),
+// and hands the answer back the same way.
 // The native side answers message-path calls, events and channel messages by
 // running `window.__PAVO_RELAY__.reply(…)` or `.dispatch(…)` in this world.
 (function () {

@@ -10,7 +10,8 @@
 namespace pavo::test {
 
 // Runs one row of a service's table as the dispatcher would after every check
-// passed, for a call from the window "main" of a development-server page.
+// passed, for a call from the window "main" of a development-server page, made
+// by the document that window shows.
 inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& app, std::string_view command,
     nlohmann::json payload, std::vector<std::string> repeated_members = {})
 {
@@ -18,6 +19,7 @@ inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& ap
     auto const row = std::ranges::find(table, command, &runtime::bridge::Command::name);
     if (row == table.end())
         return runtime::fail("no row " + std::string(command));
+    runtime::Window* window = app.window("main");
     runtime::bridge::Request const request {
         .command = "plugin:" + std::string(service.name()) + "|" + std::string(command),
         .callback = 1,
@@ -29,8 +31,9 @@ inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& ap
         .webview_label = "main",
         .headers = {},
         .repeated_members = std::move(repeated_members),
+        .document = window ? window->current_document() : 0,
     };
-    runtime::bridge::Call const call(app, request, row->name, app.window("main"));
+    runtime::bridge::Call const call(app, request, row->name, window);
     return row->run(service, call);
 }
 

@@ -47,6 +47,22 @@ namespace {
         EXPECT_EQ(main.scripts.size(), 2u) << "an event nobody listens for runs nothing in the page";
     }
 
+    // Listeners belong to the document that made them: once the window shows
+    // another, they hear nothing more, and the native side forgets them.
+    TEST_F(EventServiceTest, ListenersOfADocumentThatHasGoneHearNothing)
+    {
+        listen("saved");
+        main.document = 1;
+        ASSERT_TRUE(test::run_command(service, app, "emit", { { "event", "saved" } }));
+        EXPECT_TRUE(main.scripts.empty()) << "the next document gets nothing of the last one's";
+        EXPECT_TRUE(service.listeners().empty());
+
+        auto const now = listen("saved");
+        ASSERT_TRUE(test::run_command(service, app, "emit", { { "event", "saved" } }));
+        ASSERT_EQ(main.scripts.size(), 1u);
+        EXPECT_EQ(main.scripts[0], dispatch_script("saved", nullptr, { now }));
+    }
+
     TEST_F(EventServiceTest, BadNamesAndArgumentsAreRefusedWithTheirTexts)
     {
         std::string const bad_name(invalid_event_name);

@@ -256,28 +256,23 @@ bool replace_lone_surrogate_escapes(std::span<char> text)
 {
     constexpr std::string_view replacement = "\\ufffd";
     bool replaced = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] != '\\') {
-            ++at;
-            continue;
-        }
+    std::string_view const view(text.data(), text.size());
+    // From backslash to backslash: most texts have few, and the search is
+    // the library's, as fast as a scan gets.
+    for (std::size_t at = view.find('\\'); at != std::string_view::npos;) {
         long const unit = escaped_unit(text, at);
+        std::size_t next = at + 6;
         if (unit < 0) {
             // Another escape ("\\", "\""): its second character is never the
             // start of one.
-            at += 2;
-            continue;
-        }
-        if (is_high(unit) && is_low(escaped_unit(text, at + 6))) {
-            at += 12;
-            continue;
-        }
-        if (is_high(unit) || is_low(unit)) {
+            next = at + 2;
+        } else if (is_high(unit) && is_low(escaped_unit(text, at + 6))) {
+            next = at + 12;
+        } else if (is_high(unit) || is_low(unit)) {
             std::ranges::copy(replacement, text.begin() + static_cast<std::ptrdiff_t>(at));
             replaced = true;
         }
-        at += 6;
+        at = next < view.size() ? view.find('\\', next) : std::string_view::npos;
     }
     return replaced;
 }

@@ -173,8 +173,7 @@ std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Byte
         // An empty body is an empty payload, as a page sends for a command without arguments.
         std::string_view text(reinterpret_cast<char const*>(body.data()), body.size());
         // A page's string may end in half an emoji; it is sent as U+FFFD.
-        if (may_hold_surrogate_escapes(text))
-            replace_lone_surrogate_escapes(std::span(reinterpret_cast<char*>(body.data()), body.size()));
+        replace_lone_surrogate_escapes(std::span(reinterpret_cast<char*>(body.data()), body.size()));
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
             payload = nlohmann::json::object();
         } else {

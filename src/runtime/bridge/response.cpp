@@ -52,7 +52,7 @@ namespace {
     // For a value that does not read as a script literal (a large one, or one
     // naming `__proto__`). Bytes need no escape inside the string: digits,
     // commas and brackets.
-    std::string parse_in_page_script(std::uint32_t id, std::string_view value, ValueText text)
+    std::string parse_in_relay_script(std::uint32_t id, std::string_view value, ValueText text)
     {
         std::string script(reply_record);
         script.append("{id:");
@@ -72,7 +72,7 @@ namespace {
     std::string callback_script_of(std::uint32_t id, std::string_view value, ValueText text)
     {
         if (!reads_as_script_literal(value))
-            return parse_in_page_script(id, value, text);
+            return parse_in_relay_script(id, value, text);
         // `window.__PAVO_INTERNALS__.reply({"id":…,"data":…});`: a name path
         // called with one JSON value, the one shape of script WebKit runs
         // without compiling it. A call with two arguments is compiled anew each

@@ -108,13 +108,16 @@
     // costs a third of a small call's time again. What fetch would refuse is
     // refused here, so that a bad header is the call's error and not taken
     // for a blocked scheme.
-    // A copy: the call's own headers go to the message path as they came.
-    const headers = Object.assign({}, call.headers);
-    for (const name in headers) {
-      if (!HEADER_NAME.test(name) || !HEADER_VALUE.test(headers[name])) {
+    // A copy, checked as it is made: the call's own headers go to the message
+    // path as they came.
+    const headers = {};
+    for (const name in call.headers) {
+      const value = call.headers[name];
+      if (!HEADER_NAME.test(name) || !HEADER_VALUE.test(value)) {
         settle(call.error, "the call's headers cannot be sent: " + stringify(name) + " is not a valid header");
         return;
       }
+      headers[name] = value;
     }
     headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
     headers["Pavo-Callback"] = String(call.callback);

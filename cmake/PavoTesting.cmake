@@ -1,9 +1,27 @@
 # pavo_unit_test(<name> SOURCES ... LINK ...): a GoogleTest binary whose cases
-# CTest lists one by one, labelled "unit" so the sanitizer run can pick them.
+# CTest lists one by one, labelled "unit", and "native" for the sanitizer run,
+# which builds only the programs pavo_native_test_program names.
 function(pavo_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} REUSE_FROM pavo_test_precompiled)
   pavo_target_defaults(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+  pavo_native_test_program(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS "unit;native" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A program of our own code that a test labelled "native" runs.
+function(pavo_native_test_program target)
+  set_property(GLOBAL APPEND PROPERTY PAVO_NATIVE_TEST_PROGRAMS ${target})
+endfunction()
+
+# native_tests: every program the "native" tests run, and nothing else (the
+# sanitizer build's one target). Called once all folders are added.
+function(pavo_add_native_tests_target)
+  get_property(programs GLOBAL PROPERTY PAVO_NATIVE_TEST_PROGRAMS)
+  add_custom_target(native_tests)
+  if(programs)
+    add_dependencies(native_tests ${programs})
+  endif()
 endfunction()

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config clang-16 libclang-rt-16-dev
+  cmake ninja-build g++ pkg-config clang-16 libclang-rt-16-dev ccache
   libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev libbrotli-dev
   nlohmann-json3-dev libnotify-dev libpng-dev
   libgtest-dev libbenchmark-dev
@@ -13,6 +13,8 @@ packages=(
   bubblewrap xdg-dbus-proxy
   # headless display, window manager and desktop plumbing for the demo and the tests
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick dbus dbus-x11 at-spi2-core
+  # a network namespace of its own for each end-to-end module, with loopback up
+  iproute2
   # the Debian package and the checks distributions run on it
   dpkg-dev file desktop-file-utils appstream lintian
   # test harness and the URL oracle; the recording notification server uses GIO's D-Bus through introspection

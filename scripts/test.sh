@@ -1,18 +1,65 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit, differential, end-to-end (under
-# Xvfb), the unit tests again under ASan + UBSan, and each fuzzer for a bounded time.
+# Builds everything and runs every test, phase by phase: the dev build and its
+# tests (unit, differential, SDK, end-to-end under Xvfb, the package check),
+# the unit tests again under ASan + UBSan, and each fuzzer for a bounded time.
+# Prints at its end a table of the phases, their seconds and what ran in them;
+# stops at the first phase that fails and names it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+fuzz_seconds=${PAVO_FUZZ_SECONDS:-30}
+processors=$(nproc)
+# End-to-end modules mostly wait on the web engine and the display: twice as
+# many tests as processors keeps both busy (each module in namespaces of its
+# own; where the machine allows none, CTest runs them one at a time anyway).
+test_jobs=$((2 * processors))
 
-cmake --preset sanitize
-cmake --build --preset sanitize
-ctest --preset sanitize
+phases=() # "name<TAB>seconds<TAB>what ran"
+print_table() {
+  local row name seconds what total=0
+  printf '\n%-16s %7s  %s\n' phase seconds "what ran"
+  for row in "${phases[@]}"; do
+    IFS=$'\t' read -r name seconds what <<<"$row"
+    printf '%-16s %7s  %s\n' "$name" "$seconds" "$what"
+    total=$((total + seconds))
+  done
+  printf '%-16s %7s\n' total "$total"
+}
 
-cmake --preset fuzz
-cmake --build --preset fuzz
-scripts/run-fuzzers.sh build/fuzz "${PAVO_FUZZ_SECONDS:-30}"
+# phase <name> <what ran> <command...>
+phase() {
+  local name=$1 what=$2 start=$SECONDS status=0
+  shift 2
+  echo "=== $name: $what"
+  "$@" || status=$?
+  phases+=("$name"$'\t'"$((SECONDS - start))"$'\t'"$what")
+  if ((status)); then
+    print_table
+    echo "test.sh: the phase \"$name\" failed (exit status $status)" >&2
+    exit "$status"
+  fi
+}
+
+count_tests() { # preset [ctest options]
+  ctest --preset "$@" -N 2>/dev/null | sed -n 's/^Total Tests: //p'
+}
+
+build() { # preset
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1"
+}
+
+phase deps "Debian packages (scripts/install-deps.sh)" scripts/install-deps.sh
+
+phase dev-build "configure and build the dev preset: shell, echo shell, unit tests, benchmarks" build dev
+phase dev-tests "$(count_tests dev) tests: unit, differential, SDK, $(count_tests dev -L e2e) end-to-end modules, package check; $test_jobs at once" \
+  ctest --preset dev --parallel "$test_jobs"
+
+phase sanitize-build "configure and build the native unit tests under ASan + UBSan" build sanitize
+phase sanitize-tests "$(count_tests sanitize) native unit tests under ASan + UBSan" \
+  ctest --preset sanitize --parallel "$processors"
+
+phase fuzz-build "configure and build the fuzzers (clang, libFuzzer)" build fuzz
+phase fuzz-run "each fuzzer for ${fuzz_seconds} s, $processors at once" \
+  scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds" "$processors"
+
+print_table

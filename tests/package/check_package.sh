@@ -9,8 +9,10 @@
 #
 # The package is built from a build folder of its own (the package preset,
 # with the test build's application address so that the page server can
-# stand in for the application), kept in the scratch folder between runs.
-# PAVO_COMPILER_LAUNCHER, when set, is handed to it (ccache).
+# stand in for the application): "package-check" beside the tree build, kept
+# between runs. At the same depth under the source folder as the tree build,
+# its compile commands are the tree build's, so the compiler cache serves it
+# every object but the few that the product's settings change.
 set -euo pipefail
 source_dir=$(realpath "$1")
 tree_build=$(realpath "$2")
@@ -88,10 +90,8 @@ check_icons "$prefix"
 check_metainfo "$prefix" "$version"
 
 echo "== build the Debian package"
-product=$scratch/product
-cmake -S "$source_dir" -B "$product" --preset package -DPAVO_APP_URL=http://localhost:3000 \
-  ${PAVO_COMPILER_LAUNCHER:+"-DCMAKE_CXX_COMPILER_LAUNCHER=$PAVO_COMPILER_LAUNCHER"} \
-  ${PAVO_COMPILER_LAUNCHER:+"-DCMAKE_C_COMPILER_LAUNCHER=$PAVO_COMPILER_LAUNCHER"} >/dev/null
+product=$(dirname "$tree_build")/package-check
+cmake -S "$source_dir" -B "$product" --preset package -DPAVO_APP_URL=http://localhost:3000 >/dev/null
 cmake --build "$product"
 rm -rf "$scratch/out"
 cpack --config "$product/CPackConfig.cmake" -B "$scratch/out" >/dev/null

@@ -1,0 +1,1 @@
+// The precompiled header needs a target of its own to be built for.

@@ -4,9 +4,11 @@
 function(pavo_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
-  target_precompile_headers(${name} REUSE_FROM pavo_test_precompiled)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
   pavo_target_defaults(${name})
+  # The code under test keeps the build's optimisation; the test bodies, long
+  # tables of cases, are compiled without, in two thirds of the time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   pavo_native_test_program(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS "unit;native" DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,1 +1,0 @@
-// The precompiled header needs a target of its own to be built for.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, phase by phase: the dev build and its
-# tests (unit, differential, SDK, end-to-end under Xvfb, the package check),
+# tests (unit, differential, SDK, end-to-end under Xvfb), the package check,
 # the unit tests again under ASan + UBSan, and each fuzzer for a bounded time.
 # Prints at its end a table of the phases, their seconds and what ran in them;
 # stops at the first phase that fails and names it.
@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 
 fuzz_seconds=${PAVO_FUZZ_SECONDS:-30}
 processors=$(nproc)
-# End-to-end modules mostly wait on the web engine and the display: twice as
-# many tests as processors keeps both busy (each module in namespaces of its
-# own; where the machine allows none, CTest runs them one at a time anyway).
+# Twice as many tests as processors keeps them all busy through the waits of
+# the end-to-end modules and of LeakSanitizer at each test's exit (each module
+# in namespaces of its own; where the machine allows none, CTest runs them one
+# at a time anyway).
 test_jobs=$((2 * processors))
 
 phases=() # "name<TAB>seconds<TAB>what ran"
@@ -51,12 +52,14 @@ build() { # preset
 phase deps "Debian packages (scripts/install-deps.sh)" scripts/install-deps.sh
 
 phase dev-build "configure and build the dev preset: shell, echo shell, unit tests, benchmarks" build dev
-phase dev-tests "$(count_tests dev) tests: unit, differential, SDK, $(count_tests dev -L e2e) end-to-end modules, package check; $test_jobs at once" \
-  ctest --preset dev --parallel "$test_jobs"
+phase dev-tests "$(count_tests dev -LE package) tests: unit, differential, SDK, $(count_tests dev -L e2e) end-to-end modules; $test_jobs at once" \
+  ctest --preset dev --parallel "$test_jobs" -LE package
+phase package-check "the install tree and the Debian package, built from build/package-check" \
+  ctest --preset dev -L package
 
 phase sanitize-build "configure and build the native unit tests under ASan + UBSan" build sanitize
 phase sanitize-tests "$(count_tests sanitize) native unit tests under ASan + UBSan" \
-  ctest --preset sanitize --parallel "$processors"
+  ctest --preset sanitize --parallel "$test_jobs"
 
 phase fuzz-build "configure and build the fuzzers (clang, libFuzzer)" build fuzz
 phase fuzz-run "each fuzzer for ${fuzz_seconds} s, $processors at once" \

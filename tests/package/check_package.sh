@@ -25,6 +25,10 @@ fail() {
   exit 1
 }
 
+step() { # title; with the seconds the check had taken when it began
+  echo "== $1 (at ${SECONDS} s)"
+}
+
 app_id=ai.pavo.desktop
 # What the install and the package hold, and nothing else (paths under the prefix).
 expected_files="bin/pavo-desktop
@@ -79,7 +83,7 @@ check_metainfo() { # prefix version
   grep -q "<release version=\"$2\"" "$metainfo" || fail "the metainfo has no release $2"
 }
 
-echo "== install into a temporary prefix"
+step "install into a temporary prefix"
 prefix=$scratch/prefix
 rm -rf "$prefix"
 cmake --install "$tree_build" --prefix "$prefix" >/dev/null
@@ -89,7 +93,7 @@ check_desktop_entry "$prefix"
 check_icons "$prefix"
 check_metainfo "$prefix" "$version"
 
-echo "== build the Debian package"
+step "build the Debian package"
 product=$(dirname "$tree_build")/package-check
 cmake -S "$source_dir" -B "$product" --preset package -DPAVO_APP_URL=http://localhost:3000 >/dev/null
 cmake --build "$product"
@@ -99,7 +103,7 @@ architecture=$(dpkg --print-architecture)
 deb=$scratch/out/pavo-desktop_${version}_$architecture.deb
 [[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$scratch/out")"
 
-echo "== the package's contents and control fields"
+step "the package's contents and control fields"
 check_file_list "the package" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | LC_ALL=C sort)"
 [[ $(dpkg-deb -f "$deb" Package) == pavo-desktop ]] || fail "Package is not pavo-desktop"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is not $version"
@@ -111,11 +115,11 @@ for package in libwebkit2gtk-4.1-0 libgtk-3-0 libnotify4 libbrotli1 bubblewrap x
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package"
 done
 
-echo "== lintian"
+step "lintian"
 # Errors fail; the warnings and information left are printed for the record.
 lintian --info --fail-on error "$deb" || fail "lintian reports errors"
 
-echo "== the unpacked program"
+step "the unpacked program"
 unpacked=$scratch/unpacked
 rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"

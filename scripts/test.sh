@@ -10,9 +10,8 @@ cd "$(dirname "$0")/.."
 fuzz_seconds=${PAVO_FUZZ_SECONDS:-30}
 processors=$(nproc)
 # Twice as many tests as processors keeps them all busy through the waits of
-# the end-to-end modules and of LeakSanitizer at each test's exit (each module
-# in namespaces of its own; where the machine allows none, CTest runs them one
-# at a time anyway).
+# the end-to-end modules (each in namespaces of its own; where the machine
+# allows none, CTest runs them one at a time anyway).
 test_jobs=$((2 * processors))
 
 phases=() # "name<TAB>seconds<TAB>what ran"
@@ -59,7 +58,7 @@ phase package-check "the install tree and the Debian package, built from build/p
 
 phase sanitize-build "configure and build the native unit tests under ASan + UBSan" build sanitize
 phase sanitize-tests "$(count_tests sanitize) native unit tests under ASan + UBSan" \
-  ctest --preset sanitize --parallel "$test_jobs"
+  ctest --preset sanitize --parallel "$processors"
 
 phase fuzz-build "configure and build the fuzzers (clang, libFuzzer)" build fuzz
 phase fuzz-run "each fuzzer for ${fuzz_seconds} s, $processors at once" \

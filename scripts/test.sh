@@ -44,6 +44,11 @@ count_tests() { # preset [ctest options]
   ctest --preset "$@" -N 2>/dev/null | sed -n 's/^Total Tests: //p'
 }
 
+# Counted by name: asking CTest for the label would count the fixtures they need too.
+count_e2e_modules() {
+  ctest --preset dev -N -L e2e 2>/dev/null | grep -c ': e2e_test_'
+}
+
 build() { # preset
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1"
 }
@@ -51,7 +56,7 @@ build() { # preset
 phase deps "Debian packages (scripts/install-deps.sh)" scripts/install-deps.sh
 
 phase dev-build "configure and build the dev preset: shell, echo shell, unit tests, benchmarks" build dev
-phase dev-tests "$(count_tests dev -LE package) tests: unit, differential, SDK, $(count_tests dev -L e2e) end-to-end modules; $test_jobs at once" \
+phase dev-tests "$(count_tests dev -LE package) tests: unit, differential, SDK, $(count_e2e_modules) end-to-end modules; $test_jobs at once" \
   ctest --preset dev --parallel "$test_jobs" -LE package
 phase package-check "the install tree and the Debian package, built from build/package-check" \
   ctest --preset dev -L package

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 
 fuzz_seconds=${PAVO_FUZZ_SECONDS:-30}
 processors=$(nproc)
-# Twice as many tests as processors keeps them all busy through the waits of
-# the end-to-end modules (each in namespaces of its own; where the machine
-# allows none, CTest runs them one at a time anyway).
+# The end-to-end modules keep every processor busy; twice as many tests as
+# processors was measured as fast as any larger number (each module in
+# namespaces of its own; where the machine allows none, CTest runs them one at
+# a time anyway).
 test_jobs=$((2 * processors))
 
 phases=() # "name<TAB>seconds<TAB>what ran"

@@ -4,7 +4,7 @@ through the bridge, and hears the window's own events under pavo://."""
 import os
 import unittest
 
-from harness import ShellTestCase, wait_until, x11
+from harness import ShellTestCase, resident_kib, wait_until, x11
 
 # Listens, emits and reports what its listeners heard. Events come as scripts
 # run in the page, apart from the replies to the calls: a last event, sent
@@ -201,6 +201,76 @@ class FileDrops(ShellTestCase):
         self.assertIn(drop["payload"]["position"], ({"x": 219, "y": 160}, {"x": 220, "y": 160}))
         self.assertEqual([r["event"] for r in self.server.reports("drag") if r["event"] == "pavo://drag-leave"], [],
                          "a drop is no leave")
+
+
+# Listens far past the bound and emits payloads over it, then goes to its next
+# document, which must start with nothing held.
+FLOOD_PAGE = """<!doctype html><title>flood</title><script src="/harness.js"></script>
+<script>
+  function outcome(promise) {
+    return promise.then(function () { return "ok"; }, function (error) { return String(error); });
+  }
+  function whenServed(path) {
+    return new Promise(function (resolve) {
+      (function ask() {
+        fetch(path).then(function (r) { if (r.ok) { resolve(); } else { setTimeout(ask, 100); } },
+                         function () { setTimeout(ask, 100); });
+      })();
+    });
+  }
+  addEventListener("load", async function () {
+    var ev = __PAVO__.event;
+    if (location.search === "?again") {
+      report("again", { name: await __PAVO__.app.getName(), listen: await outcome(ev.listen("tick", function () {})) });
+      return;
+    }
+    await report("ready", {});
+    await whenServed("/go");
+    var unlistens = [];
+    var counts = {};
+    var outcomes = await Promise.all(Array.from({ length: 10005 }, function () {
+      return ev.listen("tick", function () {}).then(function (unlisten) { unlistens.push(unlisten); return "ok"; },
+                                                    function (error) { return String(error); });
+    }));
+    outcomes.forEach(function (o) { counts[o] = (counts[o] || 0) + 1; });
+    var payloads = {};
+    for (var mib of [2, 48]) {
+      payloads[mib] = await outcome(ev.emit("big", "x".repeat(mib * 1048576)));
+    }
+    // Room again after one unlisten; a payload within the bound is heard.
+    await unlistens[0]();
+    var heard = await new Promise(function (resolve) {
+      ev.listen("done", function (e) { resolve(e.payload.length); }).then(function () { ev.emit("done", "y".repeat(1000000)); });
+    });
+    await report("flooded", { counts: counts, payloads: payloads, heard: heard, name: await __PAVO__.app.getName() });
+    location.href = "/?again";
+  });
+</script>"""
+
+TOO_MANY = "a page may hold at most 10000 event listeners: unlisten some first"
+TOO_BIG = "an event payload may hold at most 1048576 bytes of JSON"
+
+
+class PageFlood(ShellTestCase):
+    def test_a_page_that_listens_and_emits_without_end_is_bounded_and_its_next_document_starts_clean(self):
+        self.server.add_page("/", FLOOD_PAGE, times=2)
+        shell, _ = self.launch()
+        self.server.wait_for_report(kind="ready", what="the flood page")
+        before = resident_kib(shell.process.pid)
+        self.server.add_page("/go", "go")
+        flooded = self.server.wait_for_report(kind="flooded", timeout=300, what="10,005 listens and the big emits")
+        after = resident_kib(shell.process.pid)
+        self.assertEqual(flooded["counts"], {"ok": 10000, TOO_MANY: 5})
+        self.assertEqual(flooded["payloads"], {"2": TOO_BIG, "48": TOO_BIG})
+        self.assertEqual(flooded["heard"], 1000000)
+        self.assertEqual(flooded["name"], "Pavo")
+        # Ten thousand listeners, and the refused payloads' passing buffers.
+        self.assertLess(after - before, 256 * 1024, f"resident {before} KiB before, {after} KiB after")
+
+        again = self.server.wait_for_report(kind="again", what="the next document's first calls")
+        self.assertEqual(again["name"], "Pavo")
+        self.assertEqual(again["listen"], "ok", "the document before left no listener counted against this one")
+        self.assertTrue(shell.running(), shell.stderr)
 
 
 if __name__ == "__main__":

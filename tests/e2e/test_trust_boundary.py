@@ -5,7 +5,7 @@ shell, nor overhear what is meant for the application's page."""
 import time
 import unittest
 
-from harness import ShellTestCase, echo_shell_binary, wait_until, x11
+from harness import ShellTestCase, echo_shell_binary, resident_kib, wait_until, x11
 
 PROVIDER = "http://127.0.0.1:3000"
 ACL = "Command {} not allowed by ACL"
@@ -310,15 +310,6 @@ class LoneSurrogates(TrustBoundaryCase):
                                                      what=f"the calls of {path} to settle")
                 self.assertEqual(report["outcomes"], expected)
         self.assert_answers(shell)
-
-
-def resident_kib(pid):
-    """The shell's resident memory, from /proc."""
-    with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for {pid}")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 // main frame.
 //
 // The native side forgets a document's listeners when the main frame shows
-// another one. A document that comes back from the back-forward cache listens
+// another one, and holds a bounded number per document. A document that comes back from the back-forward cache listens
 // again: the native side gives new identifiers, and the registry keeps the
 // ones the page was given, so that its unlisten functions still work.
 (function () {
@@ -111,16 +111,16 @@
   });
 
   // A document that is discarded (not kept for going back) takes its
-  // listeners with it: the native side is told, though it forgets them anyway
-  // once the next document shows.
+  // listeners with it. The native side forgets them by itself once the next
+  // document shows: telling it one call per listener would cost a page that
+  // held thousands as many calls on its way out.
   addEventListenerOf(window, "pagehide", function (event) {
     if (persistedOf(event)) {
       return;
     }
-    mapForEach(listeners, function (ofEvent, name) {
+    mapForEach(listeners, function (ofEvent) {
       mapForEach(ofEvent, function (entry) {
         unregisterCallback(entry.handlerId);
-        promiseThen(invoke("plugin:event|unlisten", { event: name, eventId: entry.nativeId }), undefined, ignore);
       });
     });
     mapClear(listeners);

@@ -11,6 +11,7 @@ from .file_manager import FileManager
 from .page_server import PageServer
 from .shell import Shell, echo_shell_binary
 from .case import ShellTestCase
+from .processes import resident_kib
 from . import x11
 
-__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "NotificationServer", "FileManager", "Shell", "ShellTestCase", "echo_shell_binary", "x11"]
+__all__ = ["wait_until", "WaitTimeout", "Display", "Session", "PageServer", "NotificationServer", "FileManager", "Shell", "ShellTestCase", "echo_shell_binary", "resident_kib", "x11"]

@@ -121,11 +121,11 @@ namespace {
     TEST(Listeners, DeliveriesFollowNamesTargetsAndWebViewsInTheOrderListenersCame)
     {
         Listeners listeners;
-        auto const a = listeners.add("saved", any(), "main", 100);
-        auto const b = listeners.add("saved", window("main"), "main", 101);
-        auto const c = listeners.add("saved", window("settings"), "settings", 102);
-        auto const d = listeners.add("closed", any(), "main", 103);
-        auto const e = listeners.add("saved", webview("main"), "settings", 104);
+        auto const a = listeners.add("saved", any(), "main", 100).value();
+        auto const b = listeners.add("saved", window("main"), "main", 101).value();
+        auto const c = listeners.add("saved", window("settings"), "settings", 102).value();
+        auto const d = listeners.add("closed", any(), "main", 103).value();
+        auto const e = listeners.add("saved", webview("main"), "settings", 104).value();
         EXPECT_EQ(std::set<std::uint32_t>({ a, b, c, d, e }).size(), 5u);
         EXPECT_FALSE(std::set<std::uint32_t>({ a, b, c, d, e }).contains(0));
 
@@ -150,6 +150,33 @@ namespace {
         listeners.remove("saved", a, "main");
         EXPECT_EQ(listeners.reached_by("saved", window("main"))[0].ids, (std::vector { b }));
         EXPECT_EQ(listeners.size(), 4u);
+    }
+
+    // The bound is per document: a page that fills it can make room by
+    // unlistening, and neither the next document nor another web view
+    // inherits its count.
+    TEST(Listeners, EachDocumentHoldsABoundedNumber)
+    {
+        Listeners listeners;
+        std::vector<std::uint32_t> held;
+        for (std::size_t i = 0; i < Listeners::max_per_document; ++i)
+            held.push_back(listeners.add("tick", any(), "main", 1, 1).value());
+
+        auto refused = listeners.add("tick", any(), "main", 1, 1);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().message, too_many_listeners());
+        EXPECT_EQ(listeners.size(), Listeners::max_per_document) << "a refused listen leaves nothing behind";
+
+        EXPECT_TRUE(listeners.add("tick", any(), "settings", 1, 1).has_value()) << "another web view";
+        EXPECT_TRUE(listeners.add("tick", any(), "main", 1, 2).has_value()) << "another document";
+
+        listeners.remove("tick", held.back(), "main");
+        EXPECT_TRUE(listeners.add("tick", any(), "main", 1, 1).has_value()) << "unlistening makes room";
+        EXPECT_FALSE(listeners.add("tick", any(), "main", 1, 1).has_value());
+
+        listeners.keep_only_document("main", 3);
+        EXPECT_EQ(listeners.size(), 1u) << "only the settings view's listener is left";
+        EXPECT_TRUE(listeners.add("tick", any(), "main", 1, 3).has_value());
     }
 
 } // namespace

@@ -63,6 +63,28 @@ namespace {
         EXPECT_EQ(main.scripts[0], dispatch_script("saved", nullptr, { now }));
     }
 
+    TEST_F(EventServiceTest, APayloadJustWithinTheBoundIsHeard)
+    {
+        auto const id = listen("big");
+        std::string const fits(EventService::max_payload_bytes - 2, 'x');
+        ASSERT_TRUE(test::run_command(service, app, "emit", { { "event", "big" }, { "payload", fits } }));
+        ASSERT_EQ(main.scripts.size(), 1u);
+        EXPECT_EQ(main.scripts[0], dispatch_script("big", fits, { id }));
+    }
+
+    // A reload costs nothing however many listeners the page held: they are
+    // dropped when the next document shows, not one call at a time.
+    TEST_F(EventServiceTest, ANewDocumentDropsEveryListenerOfTheOneBefore)
+    {
+        for (int i = 0; i < 100; ++i)
+            listen("tick");
+        main.document = 1;
+        service.on_page_committed(app, main);
+        EXPECT_TRUE(service.listeners().empty());
+        listen("tick");
+        EXPECT_EQ(service.listeners().size(), 1u);
+    }
+
     TEST_F(EventServiceTest, BadNamesAndArgumentsAreRefusedWithTheirTexts)
     {
         std::string const bad_name(invalid_event_name);
@@ -72,23 +94,28 @@ namespace {
             std::string error;
         };
         nlohmann::json const any = { { "kind", "Any" } };
-        for (auto const& c : std::vector<Case> {
-                 { "listen", { { "event", "two words" }, { "target", any }, { "handler", 1 } }, bad_name },
-                 { "listen", { { "event", "file.saved" }, { "target", any }, { "handler", 1 } }, bad_name },
-                 { "emit", { { "event", "a b" } }, bad_name },
-                 { "emit", { { "event", "" } }, bad_name },
-                 { "emit_to", { { "target", any }, { "event", "x.y" } }, bad_name },
-                 { "unlisten", { { "event", "x y" }, { "eventId", 1 } }, bad_name },
-                 { "emit", { { "payload", 1 } }, "command emit missing required key event" },
-                 { "listen", { { "event", "x" }, { "target", any } }, "command listen missing required key handler" },
-                 { "listen", { { "event", "x" }, { "handler", 1 } }, "command listen missing required key target" },
-                 { "unlisten", { { "event", "x" } }, "command unlisten missing required key eventId" },
-                 { "emit_to", { { "event", "x" } }, "command emit_to missing required key target" },
-                 { "listen", { { "event", "x" }, { "target", "main" }, { "handler", 1 } },
-                     "invalid args `target` for command `listen`: expected an object with a `kind`, found a string" },
-                 { "emit", { { "event", 3 } },
-                     "invalid args `event` for command `emit`: expected a string, found the integer 3" },
-             }) {
+        // Its JSON text is the two quotes over the bound.
+        std::string const too_big(EventService::max_payload_bytes - 1, 'x');
+        for (auto const& c :
+            std::vector<Case> {
+                { "emit", { { "event", "x" }, { "payload", too_big } }, payload_too_large() },
+                { "emit_to", { { "target", any }, { "event", "x" }, { "payload", { too_big } } }, payload_too_large() },
+                { "listen", { { "event", "two words" }, { "target", any }, { "handler", 1 } }, bad_name },
+                { "listen", { { "event", "file.saved" }, { "target", any }, { "handler", 1 } }, bad_name },
+                { "emit", { { "event", "a b" } }, bad_name },
+                { "emit", { { "event", "" } }, bad_name },
+                { "emit_to", { { "target", any }, { "event", "x.y" } }, bad_name },
+                { "unlisten", { { "event", "x y" }, { "eventId", 1 } }, bad_name },
+                { "emit", { { "payload", 1 } }, "command emit missing required key event" },
+                { "listen", { { "event", "x" }, { "target", any } }, "command listen missing required key handler" },
+                { "listen", { { "event", "x" }, { "handler", 1 } }, "command listen missing required key target" },
+                { "unlisten", { { "event", "x" } }, "command unlisten missing required key eventId" },
+                { "emit_to", { { "event", "x" } }, "command emit_to missing required key target" },
+                { "listen", { { "event", "x" }, { "target", "main" }, { "handler", 1 } },
+                    "invalid args `target` for command `listen`: expected an object with a `kind`, found a string" },
+                { "emit", { { "event", 3 } },
+                    "invalid args `event` for command `emit`: expected a string, found the integer 3" },
+            }) {
             SCOPED_TRACE(c.payload.dump());
             auto const reply = test::run_command(service, app, c.command, c.payload);
             ASSERT_FALSE(reply.has_value());

@@ -557,6 +557,7 @@ test('a page that poisons its prototypes and replaces built-ins sees no key and 
   deliver('saved', { n: 2 }, [3]);
   fire('pagehide', { persisted: false });
   await settle();
+  deliver('saved', { n: 3 }, [3]);
 
   const outcomes = run('outcomes');
   assert.deepEqual(plain(outcomes[0]), ['ok', { name: 'Pavo' }]);
@@ -567,7 +568,8 @@ test('a page that poisons its prototypes and replaces built-ins sees no key and 
   assert.equal(sent[2].headers.get('X-Caller'), 'one');
   assert.deepEqual([...sent[3].body], [1, 2]);
   assert.deepEqual(plain(run('heard')), [[1, { n: 1 }], [1, { n: 2 }]]);
-  assert.deepEqual(plain(unlistened()), [{ event: 'saved', eventId: 3 }, { event: 'other', eventId: 4 }]);
+  // The native side forgets a discarded document's listeners by itself.
+  assert.deepEqual(plain(unlistened()), []);
   assert.deepEqual(uncaught, []);
   assert.equal(run('trapped.length'), 0, 'no trap or replaced built-in was on the way of a call or an answer');
   assert.deepEqual(reachableTexts([run('globalThis')]).filter((text) => text.includes(KEY)), []);
@@ -931,15 +933,17 @@ test('emit and emitTo send their commands; a refused listen leaves nothing behin
   ]);
 });
 
-test('a discarded document unlistens all it holds; one kept for going back keeps them', async () => {
+test('a discarded document drops all it holds without a call per listener; one kept for going back keeps them', async () => {
   const { run, unlistened, fire } = eventPage();
   await run(`Promise.all([__PAVO__.event.listen("a", () => {}), __PAVO__.event.listen("b", () => {})])`);
   fire('pagehide', { persisted: true });
   await settle();
   assert.deepEqual(unlistened(), []);
+  assert.equal(run('window.__PAVO_EVENT_LISTENERS__.has("a", 1)'), true);
   fire('pagehide', { persisted: false });
   await settle();
-  assert.deepEqual(plain(unlistened()), [{ event: 'a', eventId: 1 }, { event: 'b', eventId: 2 }]);
+  // The native side forgets them once the next document shows.
+  assert.deepEqual(unlistened(), []);
   assert.equal(run('window.__PAVO_EVENT_LISTENERS__.has("a", 1)'), false);
 });
 

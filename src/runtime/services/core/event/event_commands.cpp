@@ -1,4 +1,5 @@
 #include "runtime/bridge/command.h"
+#include "runtime/bridge/json_text.h"
 #include "runtime/services/core/event/event_name.h"
 #include "runtime/services/core/event/event_service.h"
 
@@ -18,6 +19,20 @@ namespace {
         return name;
     }
 
+    // Every listener's page runs a script that holds the payload: a bound here
+    // keeps one emit from holding the main thread for seconds.
+    Result<nlohmann::json> event_payload(Call const& call)
+    {
+        auto payload = call.optional<nlohmann::json>("payload");
+        if (!payload)
+            return std::unexpected(payload.error());
+        if (!*payload)
+            return nullptr;
+        if (bridge::to_json_text(**payload).size() > EventService::max_payload_bytes)
+            return fail(payload_too_large());
+        return std::move(**payload);
+    }
+
     Reply listen(EventService& service, Call const& call)
     {
         auto name = event_name(call);
@@ -29,8 +44,11 @@ namespace {
         auto handler = call.required<std::uint32_t>("handler");
         if (!handler)
             return std::unexpected(handler.error());
-        return service.listeners().add(
+        auto id = service.listeners().add(
             std::move(*name), std::move(*target), call.request().webview_label, *handler, call.request().document);
+        if (!id)
+            return std::unexpected(id.error());
+        return *id;
     }
 
     Reply unlisten(EventService& service, Call const& call)
@@ -50,10 +68,10 @@ namespace {
         auto name = event_name(call);
         if (!name)
             return std::unexpected(name.error());
-        auto payload = call.optional<nlohmann::json>("payload");
+        auto payload = event_payload(call);
         if (!payload)
             return std::unexpected(payload.error());
-        service.emit(call.app(), *name, payload->value_or(nullptr));
+        service.emit(call.app(), *name, *payload);
         return nullptr;
     }
 
@@ -65,10 +83,10 @@ namespace {
         auto name = event_name(call);
         if (!name)
             return std::unexpected(name.error());
-        auto payload = call.optional<nlohmann::json>("payload");
+        auto payload = event_payload(call);
         if (!payload)
             return std::unexpected(payload.error());
-        service.emit(call.app(), *name, payload->value_or(nullptr), *target);
+        service.emit(call.app(), *name, *payload, *target);
         return nullptr;
     }
 

@@ -24,6 +24,16 @@ void EventService::emit(
     }
 }
 
+std::string payload_too_large()
+{
+    return "an event payload may hold at most " + std::to_string(EventService::max_payload_bytes) + " bytes of JSON";
+}
+
+void EventService::on_page_committed(App&, Window& window)
+{
+    m_listeners.keep_only_document(window.label(), window.current_document());
+}
+
 void EventService::on_window_event(App& app, Window& window, WindowEvent const& event)
 {
     auto const message = window_event_message(event);

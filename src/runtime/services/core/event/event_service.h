@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pavo::runtime::event {
@@ -16,10 +18,14 @@ namespace pavo::runtime::event {
 class EventService final : public Service {
 public:
     static constexpr std::string_view service_name = "event";
+    // The largest payload a page may emit, as JSON text.
+    static constexpr std::size_t max_payload_bytes = 1024 * 1024;
 
     std::string_view name() const override { return service_name; }
     std::span<bridge::Command const> commands() const override;
     void on_window_event(App& app, Window& window, WindowEvent const& event) override;
+    // The document that made them is gone, so are its listeners, whatever it held.
+    void on_page_committed(App& app, Window& window) override;
 
     // Hands the event to every listener it reaches, in the pages that hold
     // them; to every listener of the name when `sent_to` is none. A page that
@@ -32,5 +38,8 @@ public:
 private:
     Listeners m_listeners;
 };
+
+// The text an emit with a payload over max_payload_bytes is refused with.
+std::string payload_too_large();
 
 } // namespace pavo::runtime::event

@@ -4,9 +4,19 @@
 
 namespace pavo::runtime::event {
 
-std::uint32_t Listeners::add(
+std::string too_many_listeners()
+{
+    return "a page may hold at most " + std::to_string(Listeners::max_per_document)
+        + " event listeners: unlisten some first";
+}
+
+Result<std::uint32_t> Listeners::add(
     std::string event, EventTarget target, std::string webview, std::uint32_t handler, bridge::DocumentId document)
 {
+    std::size_t& held = m_per_document[DocumentKey { webview, document }];
+    if (held >= max_per_document)
+        return fail(too_many_listeners());
+    ++held;
     // A page that listens four billion times in one run gets identifiers from
     // the start again, skipping those still held.
     do {
@@ -21,13 +31,23 @@ void Listeners::remove(std::string_view event, std::uint32_t id, std::string_vie
 {
     auto const found = m_listeners.find(id);
     if (found != m_listeners.end() && found->second.event == event && found->second.webview == webview)
-        m_listeners.erase(found);
+        forget(found);
+}
+
+void Listeners::forget(std::map<std::uint32_t, Listener>::iterator listener)
+{
+    auto const count = m_per_document.find(DocumentKey { listener->second.webview, listener->second.document });
+    if (count != m_per_document.end() && --count->second == 0)
+        m_per_document.erase(count);
+    m_listeners.erase(listener);
 }
 
 void Listeners::keep_only_document(std::string_view webview, bridge::DocumentId document)
 {
     std::erase_if(m_listeners,
         [&](auto const& entry) { return entry.second.webview == webview && entry.second.document != document; });
+    std::erase_if(m_per_document,
+        [&](auto const& entry) { return entry.first.first == webview && entry.first.second != document; });
 }
 
 std::vector<Delivery> Listeners::reached_by(std::string_view event, std::optional<EventTarget> const& sent_to) const

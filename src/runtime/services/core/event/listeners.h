@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/bridge/request.h"
+#include "runtime/result.h"
 #include "runtime/services/core/event/event_target.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pavo::runtime::event {
@@ -38,9 +40,13 @@ struct Delivery {
 // page holds. Main thread only.
 class Listeners {
 public:
+    // Far more than a page listens for in earnest; what keeps one that
+    // listens in a loop from growing the shell without end.
+    static constexpr std::size_t max_per_document = 10000;
+
     // Records the listener and returns its new identifier, never 0 and never
-    // one still in use.
-    std::uint32_t add(std::string event, EventTarget target, std::string webview, std::uint32_t handler,
+    // one still in use; refused when its document holds max_per_document.
+    Result<std::uint32_t> add(std::string event, EventTarget target, std::string webview, std::uint32_t handler,
         bridge::DocumentId document = 0);
 
     // Removes the listener `id` of `event` that `webview` added. A page can
@@ -60,9 +66,18 @@ public:
     bool empty() const { return m_listeners.empty(); }
 
 private:
+    using DocumentKey = std::pair<std::string, bridge::DocumentId>;
+
+    void forget(std::map<std::uint32_t, Listener>::iterator listener);
+
     // By identifier, which grows with each listener until it wraps.
     std::map<std::uint32_t, Listener> m_listeners;
+    // How many each document holds, for its bound.
+    std::map<DocumentKey, std::size_t> m_per_document;
     std::uint32_t m_last_id = 0;
 };
+
+// The text a listen beyond the bound is refused with.
+std::string too_many_listeners();
 
 } // namespace pavo::runtime::event

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/handed_files.h"
 #include "runtime/result.h"
 
 #include <functional>
@@ -50,6 +51,12 @@ public:
     // service that finds during setup that this process has nothing left to do
     // (a second launch that handed over to the running instance).
     [[noreturn]] virtual void end_process(int status) = 0;
+
+    // What the user handed to the page in this run. Safe from any thread.
+    HandedFiles& handed_files() { return m_handed_files; }
+
+private:
+    HandedFiles m_handed_files;
 };
 
 } // namespace pavo::runtime

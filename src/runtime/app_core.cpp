@@ -141,6 +141,11 @@ namespace {
 
         void window_event(Window& window, WindowEvent const& event) override
         {
+            // Before any service hears of it: a page that reads a file on
+            // hearing of the drop must find it handed over.
+            if (auto const* dropped = std::get_if<FileDropped>(&event))
+                for (auto const& path : dropped->paths)
+                    handed_files().add(path);
             for (auto& service : m_parts.services)
                 service->on_window_event(*this, window, event);
             if (!std::holds_alternative<WindowDestroyed>(event))

@@ -149,7 +149,15 @@ DROP_PAGE = """<!doctype html><title>drop</title><script src="/harness.js"></scr
   addEventListener("drop", function (e) { e.preventDefault(); });
   Promise.all(["drag-enter", "drag-over", "drag-drop", "drag-leave"].map(function (name) {
     return __PAVO__.event.listen("pavo://" + name, function (e) {
-      report("drag", { event: e.event, payload: e.payload });
+      var path = e.payload.paths && e.payload.paths[0];
+      if (!path) {
+        report("drag", { event: e.event, payload: e.payload });
+        return;
+      }
+      // Whether the page may read the file: only once it is dropped.
+      __PAVO__.image.Image.fromPath(path).then(function () { return "read"; }, String).then(function (read) {
+        report("drag", { event: e.event, payload: e.payload, read: read });
+      });
     });
   })).then(function () { report("listening"); });
 </script>"""
@@ -178,6 +186,9 @@ class FileDrops(ShellTestCase):
                        what="pavo://drag-enter")
         enter = heard("pavo://drag-enter")
         self.assertEqual(enter["payload"]["paths"], [os.path.realpath(dropped)])
+        self.assertEqual(enter["read"], f"the image file {os.path.realpath(dropped)} cannot be read: "
+                         "a page reads only files dropped on the window or downloaded in this run",
+                         "a file dragged over the window is not handed over yet")
 
         # Positions are the page's, from its top-left corner. The drag source
         # sends no position while its previous one is unanswered, and never
@@ -199,6 +210,7 @@ class FileDrops(ShellTestCase):
         last_over = [r for r in reports[:reports.index(drop)] if r["event"] == "pavo://drag-over"][-1]
         self.assertEqual(drop["payload"], {"paths": [os.path.realpath(dropped)], **last_over["payload"]})
         self.assertIn(drop["payload"]["position"], ({"x": 219, "y": 160}, {"x": 220, "y": 160}))
+        self.assertEqual(drop["read"], "the bytes are not a PNG, JPEG or ICO image", "the dropped file was read")
         self.assertEqual([r["event"] for r in self.server.reports("drag") if r["event"] == "pavo://drag-leave"], [],
                          "a drop is no leave")
 

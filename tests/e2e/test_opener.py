@@ -28,6 +28,11 @@ CALLING_PAGE = """<!doctype html><title>opener</title><script src="/harness.js">
 ACL = "Command {} not allowed by ACL"
 
 
+def hidden(path):
+    """What showing a path a page may not show is refused with."""
+    return f"cannot show {path}: a page shows only files handed to it and items in the user's folders"
+
+
 def file_uri(path):
     """The URI the shell gives for a path: of its canonical form."""
     return "file://" + quote(os.path.realpath(path))
@@ -69,7 +74,9 @@ class OpenUrl(OpenerCase):
 class RevealItems(OpenerCase):
     def setUp(self):
         super().setUp()
-        self.folder = os.path.join(self.session.root, "shared files")
+        # One of the user's folders: the only place, with what the user
+        # handed over, whose items a page may show.
+        self.folder = os.path.join(self.session.download_dir, "shared files")
         os.makedirs(self.folder)
         self.report_file = os.path.join(self.folder, "report é.pdf")
         with open(self.report_file, "w", encoding="utf-8") as handle:
@@ -86,13 +93,43 @@ class RevealItems(OpenerCase):
           missing: () => __PAVO__.opener.revealItemInDir([%r, %r])
         }""" % (self.link, self.folder + "/../shared files/.", self.report_file, self.report_file, missing))
         self.assertEqual(results, {"single": {"ok": None}, "both": {"ok": None},
-                                   "missing": {"error": "No such file or directory"}})
+                                   "missing": {"error": hidden(missing)}})
         calls = manager.wait_for(2)
         self.assertEqual(calls, [
             # The link resolved to the file it names.
             {"method": "ShowItems", "uris": [file_uri(self.report_file)], "startup_id": ""},
             {"method": "ShowItems", "uris": [file_uri(self.folder), file_uri(self.report_file)], "startup_id": ""},
         ])
+
+    def test_a_page_cannot_show_or_probe_what_lies_outside_the_users_folders(self):
+        manager = self.start_file_manager()
+        secret = os.path.join(self.session.root, "secret.txt")
+        with open(secret, "w", encoding="utf-8") as handle:
+            handle.write("secret")
+        results = self.results_of("""{
+          secret: () => __PAVO__.opener.revealItemInDir(%r),
+          absent: () => __PAVO__.opener.revealItemInDir(%r),
+          shadow: () => __PAVO__.opener.revealItemInDir("/etc/shadow"),
+          root: () => __PAVO__.opener.revealItemInDir("/"),
+          escape: () => __PAVO__.opener.revealItemInDir(%r),
+          nul: () => __PAVO__.opener.revealItemInDir(%r + "\\u0000/etc/passwd"),
+          flood: () => __PAVO__.opener.revealItemInDir(Array(101).fill(%r)),
+          hundred: () => __PAVO__.opener.revealItemInDir(Array(100).fill(%r))
+        }""" % (secret, secret + ".gone", self.folder + "/../../secret.txt", self.report_file, self.report_file,
+                self.report_file))
+        self.assertEqual(results, {
+            # The same text whether the file is there or not.
+            "secret": {"error": hidden(secret)},
+            "absent": {"error": hidden(secret + ".gone")},
+            "shadow": {"error": hidden("/etc/shadow")},
+            "root": {"error": hidden("/")},
+            "escape": {"error": hidden(self.folder + "/../../secret.txt")},
+            "nul": {"error": "Invalid argument"},
+            "flood": {"error": "at most 100 items can be shown at once"},
+            "hundred": {"ok": None},
+        })
+        manager.wait_for(1)
+        self.assertEqual(len(manager.calls()), 1, "only the call within the bounds reached the file manager")
 
     def test_without_a_file_manager_the_folder_opens(self):
         results = self.results_of("""{ shown: () => __PAVO__.opener.revealItemInDir(%r) }""" % self.link)

@@ -117,12 +117,22 @@ struct Command {
     std::string_view name;
     Reply (*run)(Service&, Call const&);
     RunsOn runs_on = RunsOn::MainThread;
+    // For a Worker command, what its successful result becomes on the main
+    // thread before the reply goes: where the slow part runs on a worker and
+    // the result must be kept in main-thread state. The call then has its window.
+    Reply (*finish)(Service&, Call const&, nlohmann::json) = nullptr;
 };
 
 // Lets a table row name a function that takes its own service type.
 template<class S, Reply (*F)(S&, Call const&)> Reply adapt(Service& service, Call const& call)
 {
     return F(static_cast<S&>(service), call);
+}
+
+template<class S, Reply (*F)(S&, Call const&, nlohmann::json)>
+Reply adapt_finish(Service& service, Call const& call, nlohmann::json result)
+{
+    return F(static_cast<S&>(service), call, std::move(result));
 }
 
 } // namespace pavo::runtime::bridge

@@ -188,8 +188,15 @@ void Dispatcher::run_admitted(Request request, ReplyTo reply)
     auto routed = std::make_shared<Routed>(std::move(request), std::move(reply), *service, *command);
     m_app.spawn([&app = m_app, routed] {
         Call const call(app, routed->request, routed->command.name, nullptr);
-        auto response = std::make_shared<Response>(to_response(routed->command.run(routed->service, call)));
-        app.post_to_main([routed, response] { routed->reply.send(std::move(*response)); });
+        auto result = std::make_shared<Reply>(routed->command.run(routed->service, call));
+        app.post_to_main([&app, routed, result] {
+            if (routed->command.finish && *result) {
+                Call const on_main(
+                    app, routed->request, routed->command.name, app.window(routed->request.window_label));
+                *result = routed->command.finish(routed->service, on_main, std::move(**result));
+            }
+            routed->reply.send(to_response(std::move(*result)));
+        });
     });
 }
 

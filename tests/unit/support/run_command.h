@@ -9,8 +9,8 @@
 
 namespace pavo::test {
 
-// Runs one row of a service's table as the dispatcher would after every check
-// passed, for a call from the window "main" of a development-server page, made
+// Runs one row of a service's table, and its finishing step if it has one, as
+// the dispatcher would after every check passed, for a call from the window "main" of a development-server page, made
 // by the document that window shows.
 inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& app, std::string_view command,
     nlohmann::json payload, std::vector<std::string> repeated_members = {})
@@ -33,8 +33,14 @@ inline runtime::bridge::Reply run_command(runtime::Service& service, FakeApp& ap
         .repeated_members = std::move(repeated_members),
         .document = window ? window->current_document() : 0,
     };
-    runtime::bridge::Call const call(app, request, row->name, window);
-    return row->run(service, call);
+    // A worker's call has no window; its finishing step, on the main thread, has.
+    bool const on_worker = row->runs_on == runtime::bridge::RunsOn::Worker;
+    runtime::bridge::Call const call(app, request, row->name, on_worker ? nullptr : window);
+    auto reply = row->run(service, call);
+    if (!row->finish || !reply)
+        return reply;
+    runtime::bridge::Call const on_main(app, request, row->name, window);
+    return row->finish(service, on_main, std::move(*reply));
 }
 
 // The same with the payload as the page's JSON text, read as the bridge reads it.

@@ -3,6 +3,7 @@
 #include "runtime/bridge/command.h"
 #include "runtime/platform.h"
 #include "runtime/services/opener/opener_service.h"
+#include "runtime/services/opener/revealable.h"
 
 namespace pavo::runtime::opener {
 namespace {
@@ -35,7 +36,7 @@ namespace {
             return std::unexpected(paths.error());
         if (paths->empty())
             return fail("no item to reveal: `paths` is empty");
-        auto resolved = OpenerService::canonical_paths(*paths);
+        auto resolved = revealable_paths(*paths, call.app().handed_files(), user_folders(call.app().platform()));
         if (!resolved)
             return std::unexpected(resolved.error());
         if (auto shown = call.app().platform().show_items(*resolved); !shown)

@@ -57,23 +57,4 @@ Result<void> OpenerService::open_url_for_page(
     return open_url(parsed->href(), with);
 }
 
-Result<std::vector<std::filesystem::path>> OpenerService::canonical_paths(std::vector<std::string> const& paths)
-{
-    std::vector<std::filesystem::path> resolved;
-    resolved.reserve(paths.size());
-    for (auto const& text : paths) {
-        // The system reads a path up to its first NUL: what follows would be
-        // silently dropped, and a different file shown.
-        if (text.find('\0') != std::string::npos)
-            return fail(std::generic_category().message(EINVAL));
-        // The C library's resolution, so that a failure reads as the system
-        // words it (an empty path does not exist, for one).
-        std::unique_ptr<char, decltype(&std::free)> path(::realpath(text.c_str(), nullptr), &std::free);
-        if (!path)
-            return fail(std::generic_category().message(errno));
-        resolved.emplace_back(path.get());
-    }
-    return resolved;
-}
-
 } // namespace pavo::runtime::opener

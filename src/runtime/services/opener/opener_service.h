@@ -44,11 +44,6 @@ public:
     // The refusal of a URL outside the scope; pages match on it.
     static std::string not_allowed_to_open(std::string_view url, std::optional<std::string_view> with);
 
-    // Each path as an absolute path with no symbolic link, "." or ".." left
-    // in it; the first that cannot be resolved fails the whole list with the
-    // system's text for the reason.
-    static Result<std::vector<std::filesystem::path>> canonical_paths(std::vector<std::string> const& paths);
-
 private:
     Platform* m_platform = nullptr;
 };

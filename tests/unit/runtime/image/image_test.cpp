@@ -1,9 +1,14 @@
 #include "runtime/image.h"
+#include "runtime/services/core/image/image_path.h"
 #include "runtime/services/core/image/image_service.h"
 #include "runtime/services/core/resources/resources_service.h"
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace pavo::runtime::image {
 namespace {
@@ -127,6 +132,7 @@ namespace {
             { "size", { { "rid", 99 } },
                 "resource 99 does not exist: it was closed, or the page that made it has gone" },
             { "from_path", { { "path", "relative.png" } }, "the image path relative.png is not absolute" },
+            { "from_path", { { "path", std::string("/tmp\0/x.png", 10) } }, "Invalid argument" },
         };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.payload.dump());
@@ -134,10 +140,80 @@ namespace {
             ASSERT_FALSE(reply);
             EXPECT_EQ(reply.error().message, c.error);
         }
-        auto missing = run("from_path", { { "path", "/nonexistent/icon.png" } });
-        ASSERT_FALSE(missing);
-        EXPECT_TRUE(missing.error().message.starts_with("the image file /nonexistent/icon.png cannot be read"))
-            << missing.error().message;
+    }
+
+    // A page reads only what the user handed over (a dropped file, a file in
+    // a dropped folder) and the application's own resources; every other
+    // path, there or not, gets the same text.
+    TEST_F(ImageCommands, FromPathReadsOnlyWhatTheUserHandedOver)
+    {
+        test::TempDir dir;
+        for (auto const* folder : { "dropped", "pictures", "pictures-more", "resources" })
+            std::filesystem::create_directory(dir.path() / folder);
+        for (auto const* file : { "dropped/a.png", "dropped/b.png", "pictures/private.png", "pictures-more/x.png", "resources/icon.png" })
+            test::write_file(dir.path() / file, std::string("png of ") + file);
+        std::filesystem::create_symlink(dir.path() / "pictures" / "private.png", dir.path() / "dropped" / "link.png");
+        app.handed_files().add(dir.path() / "dropped" / "a.png");
+        app.fake_platform.folders[Folder::Resource] = dir.path() / "resources";
+
+        auto const read = [&](std::filesystem::path const& path) { return run("from_path", { { "path", path } }); };
+        for (auto const& allowed : { dir.path() / "dropped" / "a.png",
+                 dir.path() / "pictures" / ".." / "dropped" / "a.png", dir.path() / "resources" / "icon.png" }) {
+            SCOPED_TRACE(allowed);
+            auto rid = read(allowed);
+            ASSERT_TRUE(rid) << rid.error().message;
+            auto const& bytes = app.fake_platform.decoding.back();
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, 7), "png of ");
+        }
+        for (auto const& refused : { dir.path() / "dropped" / "b.png", dir.path() / "pictures" / "private.png",
+                 dir.path() / "dropped" / "link.png", dir.path() / "dropped" / "missing.png",
+                 std::filesystem::path("/etc/shadow"), std::filesystem::path("/no/such/file.png") }) {
+            SCOPED_TRACE(refused);
+            auto reply = read(refused);
+            ASSERT_FALSE(reply);
+            EXPECT_EQ(reply.error().message, not_handed_over(refused.string()));
+        }
+
+        app.handed_files().add(dir.path() / "pictures");
+        EXPECT_TRUE(read(dir.path() / "pictures" / "private.png")) << "a dropped folder hands over what it holds";
+        EXPECT_TRUE(read(dir.path() / "dropped" / "link.png")) << "a link to a handed file is that file";
+        EXPECT_FALSE(read(dir.path() / "pictures-more" / "x.png")) << "a folder holds only what is under it";
+    }
+
+    // The decode runs on a worker; its result is kept on the main thread only
+    // for the document that asked, and counts against the page's budget.
+    TEST_F(ImageCommands, ADecodedImageIsKeptOnlyForThePageThatAskedWithinItsBudget)
+    {
+        auto const& row = *std::ranges::find(images->commands(), "from_bytes", &bridge::Command::name);
+        ASSERT_EQ(row.runs_on, bridge::RunsOn::Worker);
+        app.fake_platform.decoded = RgbaImage { 2, 2, std::vector<std::uint8_t>(16, 7) };
+
+        auto& main = *app.windows.at("main");
+        bridge::Request const request {
+            .command = "plugin:image|from_bytes",
+            .callback = 1,
+            .error = 2,
+            .payload = nlohmann::json { { "bytes", { 1 } } },
+            .invoke_key = {},
+            .origin = web::Url::parse("http://localhost:3000/").value(),
+            .window_label = "main",
+            .webview_label = "main",
+            .headers = {},
+            .document = main.current_document(),
+        };
+        auto decoded = row.run(*images, bridge::Call(app, request, row.name, nullptr));
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        static_cast<test::FakeWindow&>(main).document += 1;
+        auto kept = row.finish(*images, bridge::Call(app, request, row.name, &main), std::move(*decoded));
+        ASSERT_FALSE(kept);
+        EXPECT_EQ(kept.error().message, "the page that asked for the image has gone");
+        EXPECT_EQ(resources->table("main").size(), 0u);
+
+        auto rid = run("from_bytes", { { "bytes", { 1 } } });
+        ASSERT_TRUE(rid) << rid.error().message;
+        EXPECT_EQ(resources->table("main").pixels(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(run("rgba", { { "rid", *rid } })->get_binary()),
+            std::vector<std::uint8_t>(16, 7));
     }
 
     TEST_F(ImageCommands, EncodedBytesGoToThePlatformDecoder)

@@ -1,5 +1,6 @@
 #include "config/build_shell_context.h"
 #include "runtime/services/opener/opener_service.h"
+#include "runtime/services/opener/revealable.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -77,29 +78,52 @@ namespace {
         EXPECT_EQ(reply.error().message, "no handler for this scheme");
     }
 
-    TEST_F(OpenerTest, RevealShowsCanonicalPathsOrFailsWithTheSystemsText)
+    // A page may show what the user handed it and what lies in the user's own
+    // folders, nothing else; and it cannot tell a refused path that exists
+    // from one that does not.
+    TEST_F(OpenerTest, RevealShowsHandedFilesAndItemsOfTheUsersFoldersOnly)
     {
         test::TempDir dir;
-        std::filesystem::create_directory(dir.path() / "folder");
-        test::write_file(dir.path() / "folder" / "report.pdf", "%PDF");
-        std::filesystem::create_symlink(dir.path() / "folder" / "report.pdf", dir.path() / "link");
-        std::filesystem::create_symlink(dir.path() / "gone", dir.path() / "dangling");
-        auto const file = std::filesystem::canonical(dir.path() / "folder" / "report.pdf");
-        auto const folder = file.parent_path();
+        auto const home = dir.path() / "home";
+        std::filesystem::create_directories(home / "Documents" / "folder");
+        std::filesystem::create_directories(home / ".ssh");
+        std::filesystem::create_directories(dir.path() / "elsewhere");
+        test::write_file(home / "Documents" / "folder" / "report.pdf", "%PDF");
+        test::write_file(home / ".ssh" / "id_ed25519", "secret");
+        test::write_file(home / "notes.txt", "notes");
+        test::write_file(dir.path() / "elsewhere" / "dropped.png", "png");
+        std::filesystem::create_symlink(home / "Documents" / "folder" / "report.pdf", home / "Documents" / "link");
+        std::filesystem::create_symlink(home / ".ssh" / "id_ed25519", home / "Documents" / "key-link");
+        app.fake_platform.folders[Folder::Home] = home;
+        app.fake_platform.folders[Folder::Document] = home / "Documents";
+        // Some desktops name the home folder as the desktop: that opens nothing more.
+        app.fake_platform.folders[Folder::Desktop] = home;
+        app.handed_files().add(dir.path() / "elsewhere" / "dropped.png");
 
+        auto const report = std::filesystem::canonical(home / "Documents" / "folder" / "report.pdf");
+        auto const dropped = std::filesystem::canonical(dir.path() / "elsewhere" / "dropped.png");
+        auto const hidden = [](std::filesystem::path const& path) { return not_revealable(path.string()); };
         struct Case {
             std::vector<std::string> paths;
             std::vector<std::filesystem::path> shown; // empty: refused with `error`
             std::string error = "";
         };
         for (auto const& c : std::vector<Case> {
-                 { { dir.path("link") }, { file } },
-                 { { dir.path("folder") + "/../folder/./report.pdf", dir.path("folder") + "/" }, { file, folder } },
-                 { { dir.path("missing.txt") }, {}, "No such file or directory" },
-                 { { dir.path("link"), dir.path("dangling") }, {}, "No such file or directory" },
-                 { { dir.path("folder/report.pdf") + "/x" }, {}, "Not a directory" },
-                 { { dir.path("link") + std::string(1, '\0') + "/etc/passwd" }, {}, "Invalid argument" },
-                 { { "" }, {}, "No such file or directory" },
+                 { { home / "Documents" / "link" }, { report } },
+                 { { (home / "Documents" / "folder" / ".." / "folder" / "." / "report.pdf").string(),
+                       (home / "Documents" / "folder").string() + "/", dropped.string() },
+                     { report, report.parent_path(), dropped } },
+                 { { home / ".ssh" / "id_ed25519" }, {}, hidden(home / ".ssh" / "id_ed25519") },
+                 { { home / "Documents" / "key-link" }, {}, hidden(home / "Documents" / "key-link") },
+                 { { (home / "Documents" / ".." / ".ssh").string() }, {}, hidden(home / "Documents" / ".." / ".ssh") },
+                 { { home / "notes.txt" }, {}, hidden(home / "notes.txt") },
+                 { { home / "Documents" / "missing.txt" }, {}, hidden(home / "Documents" / "missing.txt") },
+                 { { "/etc/shadow" }, {}, hidden("/etc/shadow") },
+                 { { "/etc/no-such-file" }, {}, hidden("/etc/no-such-file") },
+                 { { "/" }, {}, hidden("/") },
+                 { { report.string() + std::string(1, '\0') + "/etc/passwd" }, {}, "Invalid argument" },
+                 { { "" }, {}, hidden("") },
+                 { std::vector<std::string>(max_revealed_items + 1, report.string()), {}, too_many_to_reveal() },
                  { {}, {}, "no item to reveal: `paths` is empty" },
              }) {
             SCOPED_TRACE(c.paths.empty() ? "(none)" : c.paths[0]);
@@ -115,15 +139,19 @@ namespace {
                 EXPECT_TRUE(app.fake_platform.revealed.empty()) << "nothing is shown when one path fails";
             }
         }
+        EXPECT_TRUE(test::run_command(service, app, "reveal_item_in_dir",
+            { { "paths", std::vector<std::string>(max_revealed_items, report.string()) } }))
+            << "as many as the bound allows";
 
-        auto const single = test::run_command(service, app, "reveal_item_in_dir", { { "paths", dir.path("link") } });
+        auto const single = test::run_command(
+            service, app, "reveal_item_in_dir", { { "paths", (home / "Documents" / "link").string() } });
         ASSERT_FALSE(single.has_value()) << "the command takes a list; the page API wraps a single text";
         EXPECT_NE(
             single.error().message.find("invalid args `paths` for command `reveal_item_in_dir`"), std::string::npos);
 
         app.fake_platform.handlers = test::Handlers::Refuse;
-        auto const refused
-            = test::run_command(service, app, "reveal_item_in_dir", { { "paths", { dir.path("link") } } });
+        auto const refused = test::run_command(
+            service, app, "reveal_item_in_dir", { { "paths", { (home / "Documents" / "link").string() } } });
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error().message, "no file manager and no folder handler");
     }

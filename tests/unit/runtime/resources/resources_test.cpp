@@ -13,6 +13,16 @@ namespace {
         std::string_view kind() const override { return "another thing"; }
     };
 
+    struct Picture final : Resource {
+        explicit Picture(std::uint64_t pixel_count)
+            : m_pixels(pixel_count)
+        {
+        }
+        std::string_view kind() const override { return "a picture"; }
+        std::uint64_t pixels() const override { return m_pixels; }
+        std::uint64_t m_pixels;
+    };
+
     std::string gone(Rid rid)
     {
         return "resource " + std::to_string(rid) + " does not exist: it was closed, or the page that made it has gone";
@@ -43,6 +53,37 @@ namespace {
         EXPECT_GT(third, second);
         EXPECT_EQ(table.get(second).error().message, gone(second));
         EXPECT_EQ(table.get(0).error().message, gone(0));
+    }
+
+    // What a page asks to keep is bounded in number and in pixels; closing
+    // or leaving gives the room back, and a refusal keeps nothing.
+    TEST(ResourceTable, APagesObjectsAreBoundedInNumberAndPixels)
+    {
+        ResourceTable table;
+        auto const half = ResourceTable::max_pixels / 2;
+        auto const first = table.try_add(std::make_shared<Picture>(half));
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(table.try_add(std::make_shared<Picture>(half - 1)));
+        EXPECT_TRUE(table.try_add(std::make_shared<Picture>(1))) << "exactly at the budget";
+        auto over = table.try_add(std::make_shared<Picture>(1));
+        ASSERT_FALSE(over);
+        EXPECT_EQ(over.error().message, too_many_pixels(1));
+        EXPECT_EQ(table.size(), 3u);
+        EXPECT_TRUE(table.try_add(std::make_shared<Thing>())) << "an object without pixels still fits";
+
+        ASSERT_TRUE(table.close(*first));
+        EXPECT_EQ(table.pixels(), half);
+        EXPECT_TRUE(table.try_add(std::make_shared<Picture>(half)));
+        EXPECT_FALSE(table.try_add(std::make_shared<Picture>(ResourceTable::max_pixels + 1)));
+
+        table.clear();
+        EXPECT_EQ(table.pixels(), 0u);
+        for (std::size_t i = 0; i < ResourceTable::max_resources; ++i)
+            ASSERT_TRUE(table.try_add(std::make_shared<Thing>()));
+        auto full = table.try_add(std::make_shared<Thing>());
+        ASSERT_FALSE(full);
+        EXPECT_EQ(full.error().message, too_many_resources());
+        EXPECT_EQ(table.size(), ResourceTable::max_resources);
     }
 
     TEST(ResourcesService, APageThatGoesTakesItsResourcesAlong)

@@ -14,6 +14,7 @@ public:
     }
 
     std::string_view kind() const override { return "an image"; }
+    std::uint64_t pixels() const override { return std::uint64_t { m_image.width } * m_image.height; }
     RgbaImage const& image() const { return m_image; }
 
 private:

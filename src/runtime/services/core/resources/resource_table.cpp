@@ -2,10 +2,34 @@
 
 namespace pavo::runtime::resources {
 
+std::string too_many_resources()
+{
+    return "a page may hold at most " + std::to_string(ResourceTable::max_resources)
+        + " images and menu objects: close some first";
+}
+
+std::string too_many_pixels(std::uint64_t asked)
+{
+    return "an image of " + std::to_string(asked) + " pixels would take the page over its budget of "
+        + std::to_string(ResourceTable::max_pixels) + " pixels held: close some images first";
+}
+
 Rid ResourceTable::add(std::shared_ptr<Resource> resource)
 {
-    m_resources.emplace(++m_last, std::move(resource));
+    m_pixels += resource->pixels();
+    m_rids.try_emplace(resource.get(), ++m_last);
+    m_resources.emplace(m_last, std::move(resource));
     return m_last;
+}
+
+Result<Rid> ResourceTable::try_add(std::shared_ptr<Resource> resource)
+{
+    if (m_resources.size() >= max_resources)
+        return fail(too_many_resources());
+    auto const pixels = resource->pixels();
+    if (pixels > max_pixels - m_pixels)
+        return fail(too_many_pixels(pixels));
+    return add(std::move(resource));
 }
 
 Result<std::shared_ptr<Resource>> ResourceTable::get(Rid rid) const
@@ -19,17 +43,30 @@ Result<std::shared_ptr<Resource>> ResourceTable::get(Rid rid) const
 
 std::optional<Rid> ResourceTable::find(Resource const* resource) const
 {
-    for (auto const& [rid, held] : m_resources)
-        if (held.get() == resource)
-            return rid;
-    return std::nullopt;
+    auto const found = m_rids.find(resource);
+    if (found == m_rids.end())
+        return std::nullopt;
+    return found->second;
 }
 
 Result<void> ResourceTable::close(Rid rid)
 {
-    if (m_resources.erase(rid) == 0)
+    auto const found = m_resources.find(rid);
+    if (found == m_resources.end())
         return std::unexpected(get(rid).error());
+    m_pixels -= found->second->pixels();
+    // An object held under two numbers keeps the other.
+    if (auto const rid_of = m_rids.find(found->second.get()); rid_of != m_rids.end() && rid_of->second == rid)
+        m_rids.erase(rid_of);
+    m_resources.erase(found);
     return {};
+}
+
+void ResourceTable::clear()
+{
+    m_resources.clear();
+    m_rids.clear();
+    m_pixels = 0;
 }
 
 } // namespace pavo::runtime::resources

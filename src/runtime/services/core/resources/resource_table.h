@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pavo::runtime::resources {
 
@@ -18,6 +19,8 @@ public:
     virtual ~Resource() = default;
     // How an error names what the page gave: "an image", "a menu item".
     virtual std::string_view kind() const = 0;
+    // The pixels it holds, which the page's budget counts.
+    virtual std::uint64_t pixels() const { return 0; }
 };
 
 using Rid = std::uint32_t;
@@ -25,9 +28,20 @@ using Rid = std::uint32_t;
 // The resources of one web view. Numbers are never given twice, not even
 // after a clear: a page that kept an old number must get an error, never
 // another page's object. Main thread only.
+//
+// What a page holds at once is bounded in number and in pixels, far above
+// what menus and icons need, so that a page that makes objects in a loop
+// is refused instead of growing the shell by gigabytes.
 class ResourceTable {
 public:
+    static constexpr std::size_t max_resources = 10000;
+    // Two images of the largest size, 128 MiB of RGBA.
+    static constexpr std::uint64_t max_pixels = 2 * 4096ull * 4096ull;
+
+    // Keeps a resource the shell made for the page; no bound applies.
     Rid add(std::shared_ptr<Resource> resource);
+    // Keeps a resource the page asked for, if its bounds leave room.
+    Result<Rid> try_add(std::shared_ptr<Resource> resource);
 
     Result<std::shared_ptr<Resource>> get(Rid rid) const;
 
@@ -47,12 +61,19 @@ public:
 
     Result<void> close(Rid rid);
     // The page went away: everything it made goes with it.
-    void clear() { m_resources.clear(); }
+    void clear();
     std::size_t size() const { return m_resources.size(); }
+    std::uint64_t pixels() const { return m_pixels; }
 
 private:
     std::map<Rid, std::shared_ptr<Resource>> m_resources;
+    std::unordered_map<Resource const*, Rid> m_rids;
+    std::uint64_t m_pixels = 0;
     Rid m_last = 0;
 };
+
+// The texts a page's request beyond its bounds is refused with.
+std::string too_many_resources();
+std::string too_many_pixels(std::uint64_t asked);
 
 } // namespace pavo::runtime::resources

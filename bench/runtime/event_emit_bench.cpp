@@ -32,6 +32,29 @@ void emit_to_page(benchmark::State& state)
 }
 BENCHMARK(emit_to_page)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
+// A page that fills its listeners up to the bound, unlistens half, and goes:
+// the cost per listener should not grow with how many the page holds.
+void listen_unlisten_and_leave(benchmark::State& state)
+{
+    test::FakeApp app;
+    auto& window = app.add_window("main");
+    EventService service;
+    auto const count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint32_t> ids(count);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i)
+            ids[i] = service.listeners()
+                         .add("tick", EventTarget { TargetKind::Any, "" }, "main", 1, window.document)
+                         .value_or(0);
+        for (std::size_t i = 0; i < count; i += 2)
+            service.listeners().remove("tick", ids[i], "main");
+        window.document += 1;
+        service.on_page_committed(app, window);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(listen_unlisten_and_leave)->Arg(100)->Arg(1000)->Arg(10000);
+
 } // namespace
 
 BENCHMARK_MAIN();

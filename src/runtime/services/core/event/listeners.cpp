@@ -34,7 +34,7 @@ void Listeners::remove(std::string_view event, std::uint32_t id, std::string_vie
         forget(found);
 }
 
-void Listeners::forget(std::map<std::uint32_t, Listener>::iterator listener)
+void Listeners::forget(ById::iterator listener)
 {
     auto const count = m_per_document.find(DocumentKey { listener->second.webview, listener->second.document });
     if (count != m_per_document.end() && --count->second == 0)
@@ -52,15 +52,21 @@ void Listeners::keep_only_document(std::string_view webview, bridge::DocumentId 
 
 std::vector<Delivery> Listeners::reached_by(std::string_view event, std::optional<EventTarget> const& sent_to) const
 {
+    std::vector<Listener const*> reached;
+    for (auto const& [id, listener] : m_listeners)
+        if (listener.event == event && (!sent_to || reaches(*sent_to, listener.target)))
+            reached.push_back(&listener);
+    // Identifiers grow as listeners come; one that wrapped past the largest
+    // type value sorts first, which a run never lives to see.
+    std::ranges::sort(reached, {}, &Listener::id);
+
     std::vector<Delivery> deliveries;
-    for (auto const& [id, listener] : m_listeners) {
-        if (listener.event != event || (sent_to && !reaches(*sent_to, listener.target)))
-            continue;
+    for (Listener const* listener : reached) {
         auto delivery = std::ranges::find_if(deliveries,
-            [&](Delivery const& d) { return d.webview == listener.webview && d.document == listener.document; });
+            [&](Delivery const& d) { return d.webview == listener->webview && d.document == listener->document; });
         if (delivery == deliveries.end())
-            delivery = deliveries.insert(deliveries.end(), Delivery { listener.webview, listener.document, {} });
-        delivery->ids.push_back(id);
+            delivery = deliveries.insert(deliveries.end(), Delivery { listener->webview, listener->document, {} });
+        delivery->ids.push_back(listener->id);
     }
     return deliveries;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,10 +69,13 @@ public:
 private:
     using DocumentKey = std::pair<std::string, bridge::DocumentId>;
 
-    void forget(std::map<std::uint32_t, Listener>::iterator listener);
+    using ById = std::unordered_map<std::uint32_t, Listener>;
 
-    // By identifier, which grows with each listener until it wraps.
-    std::map<std::uint32_t, Listener> m_listeners;
+    void forget(ById::iterator listener);
+
+    // By identifier, which grows with each listener until it wraps: the
+    // order listeners came in, which deliveries keep.
+    ById m_listeners;
     // How many each document holds, for its bound.
     std::map<DocumentKey, std::size_t> m_per_document;
     std::uint32_t m_last_id = 0;

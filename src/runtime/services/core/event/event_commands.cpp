@@ -19,6 +19,36 @@ namespace {
         return name;
     }
 
+    // Adds to `bytes` at least what the value's JSON text takes, stopping as
+    // soon as that passes `limit`: a payload of many megabytes is refused
+    // without writing its text. The parser bounds the nesting, and so this
+    // recursion.
+    void count_text_bytes(nlohmann::json const& value, std::size_t limit, std::size_t& bytes)
+    {
+        if (bytes > limit)
+            return;
+        switch (value.type()) {
+        case nlohmann::json::value_t::string:
+            bytes += value.get_ref<std::string const&>().size() + 2;
+            return;
+        case nlohmann::json::value_t::array:
+            bytes += 2 + value.size();
+            for (auto const& item : value)
+                count_text_bytes(item, limit, bytes);
+            return;
+        case nlohmann::json::value_t::object:
+            bytes += 2 + value.size();
+            for (auto const& [key, item] : value.items()) {
+                bytes += key.size() + 3;
+                count_text_bytes(item, limit, bytes);
+            }
+            return;
+        default:
+            bytes += 1;
+            return;
+        }
+    }
+
     // Every listener's page runs a script that holds the payload: a bound here
     // keeps one emit from holding the main thread for seconds.
     Result<nlohmann::json> event_payload(Call const& call)
@@ -28,7 +58,10 @@ namespace {
             return std::unexpected(payload.error());
         if (!*payload)
             return nullptr;
-        if (bridge::to_json_text(**payload).size() > EventService::max_payload_bytes)
+        std::size_t at_least = 0;
+        count_text_bytes(**payload, EventService::max_payload_bytes, at_least);
+        if (at_least > EventService::max_payload_bytes
+            || bridge::to_json_text(**payload).size() > EventService::max_payload_bytes)
             return fail(payload_too_large());
         return std::move(**payload);
     }

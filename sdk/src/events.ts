@@ -14,8 +14,11 @@ export type WindowEventName = keyof WindowEvents;
 // eslint-disable-next-line @typescript-eslint/no-empty-interface
 export interface AppEvents {}
 
-/** An application event name: anything but the shell's reserved `pavo://` prefix. */
-export type AppEventName<N extends string> = N extends `pavo://${string}` ? never : N;
+/**
+ * An application event name that AppEvents does not type: anything but the
+ * shell's reserved `pavo://` prefix.
+ */
+export type AppEventName<N extends string> = N extends `pavo://${string}` ? never : N extends keyof AppEvents ? never : N;
 
 export type Event<T> = PavoDesktop.Event<T>;
 export type EventTarget = PavoDesktop.EventTarget;

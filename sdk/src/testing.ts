@@ -237,7 +237,7 @@ export class Desktop {
    * with the number of listeners it reached.
    */
   emit<K extends keyof PavoDesktop.WindowEvents>(event: K, payload: PavoDesktop.WindowEvents[K]): number;
-  emit(event: string, payload?: unknown, target?: EventTargetSpec): number;
+  emit<N extends string>(event: N extends keyof PavoDesktop.WindowEvents ? never : N, payload?: unknown, target?: EventTargetSpec): number;
   emit(event: string, payload: unknown = null, target?: EventTargetSpec): number {
     if (!EVENT_NAME.test(event)) {
       throw new TypeError(EVENT_NAME_ERROR);

@@ -1,3 +1,4 @@
+/// <reference types="@pavo/desktop/global" />
 // What a team's strict TypeScript code may and may not write against the
 // installed @pavo/desktop package. Each `@ts-expect-error` marks a line that
 // must not compile; the check fails when one compiles after all, or when any

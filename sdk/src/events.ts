@@ -11,7 +11,6 @@ export type WindowEventName = keyof WindowEvents;
  * The application's own events, empty until a team declares them:
  * `declare module "@pavo/desktop" { interface AppEvents { "document-saved": { id: number } } }`.
  */
-// eslint-disable-next-line @typescript-eslint/no-empty-interface
 export interface AppEvents {}
 
 /**

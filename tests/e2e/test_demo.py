@@ -194,7 +194,7 @@ class ServiceCards(DemoCase):
 
 
     def test_the_package_card_shows_the_package_at_work(self):
-        reporter = """<script>
+        reporter = """<script src="/harness.js"></script><script>
           var out = document.querySelector("[data-package-card] output");
           new MutationObserver(function () {
             report("package-card", { text: out.textContent, state: out.dataset.state || null });

@@ -1,9 +1,11 @@
 // The built @pavo/desktop package under Node's test runner: detection,
 // the error codes, the wrapped members and the in-memory desktop, each
 // through the package's public entry points as a team's tests would use them.
-// Usage: node --test <this> (with PAVO_SDK_PACKAGE set to the built package folder)
+// Usage: node --test <this>, with PAVO_SDK_PACKAGE set to the built package
+// folder and PAVO_SDK_TOOLS to the folder the SDK checks' npm packages are in.
 import assert from "node:assert/strict";
 import path from "node:path";
+import { createRequire } from "node:module";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
@@ -265,4 +267,40 @@ test("objects the page API makes go back to it unwrapped", async () => {
     assert.deepEqual(await image.size(), { width: 2, height: 1 });
     await image.close();
   });
+});
+
+test("in jsdom the desktop goes on the DOM window, and a frame of it is no desktop", async () => {
+  const tools = process.env.PAVO_SDK_TOOLS;
+  assert.ok(tools, "PAVO_SDK_TOOLS names the folder jsdom is installed in");
+  const { JSDOM } = createRequire(path.join(tools, "package.json"))("jsdom");
+  const dom = new JSDOM("<!doctype html><iframe></iframe>", { url: "http://localhost:3000/" });
+  globalThis.window = dom.window;
+  try {
+    await withDesktop(async (desktop) => {
+      assert.equal(sdk.isDesktop(), true);
+      assert.equal(dom.window.isPavo, true);
+      assert.equal(await sdk.app.getName(), "Pavo");
+      // The page's Notification is the shell's, and goes through the bridge.
+      new dom.window.Notification("Hello", { body: "from jsdom" });
+      assert.deepEqual(desktop.callsOf("plugin:notification|notify").at(-1).payload,
+        { options: { title: "Hello", body: "from jsdom" } });
+      const heard = [];
+      await sdk.listen("pavo://theme-changed", (e) => heard.push(e.payload));
+      desktop.emit("pavo://theme-changed", "dark");
+      assert.deepEqual(heard, ["dark"]);
+
+      // Even a frame that somehow had the globals is not the main window.
+      const frame = dom.window.document.querySelector("iframe").contentWindow;
+      Object.assign(frame, { isPavo: true, __PAVO__: dom.window.__PAVO__ });
+      globalThis.window = frame;
+      assert.equal(sdk.isDesktop(), false);
+      globalThis.window = dom.window;
+    });
+    assert.equal(sdk.isDesktop(), false);
+    assert.equal("__PAVO__" in dom.window, false, "uninstall takes the globals off the DOM window");
+    assert.equal(globalThis.window, dom.window, "and leaves the window the test made");
+  } finally {
+    delete globalThis.window;
+    dom.window.close();
+  }
 });

@@ -32,6 +32,8 @@ function isWrappable(value: unknown): value is object {
   return prototype !== null && prototype !== Object.prototype && !Array.isArray(value);
 }
 
+// Copies an array or plain object only when something inside it was one of
+// ours, so that the page API sees (and may freeze) the caller's own object.
 function unwrap(value: unknown, depth = 0): unknown {
   if ((typeof value === "object" || typeof value === "function") && value !== null) {
     const target = targets.get(value);
@@ -39,14 +41,14 @@ function unwrap(value: unknown, depth = 0): unknown {
       return target;
     }
     if (depth < 8 && Array.isArray(value)) {
-      return value.map((item) => unwrap(item, depth + 1));
+      const items = value.map((item) => unwrap(item, depth + 1));
+      return items.some((item, index) => item !== value[index]) ? items : value;
     }
     if (depth < 8 && Object.getPrototypeOf(value) === Object.prototype) {
-      const copy: Record<string, unknown> = {};
-      for (const [key, item] of Object.entries(value)) {
-        copy[key] = unwrap(item, depth + 1);
-      }
-      return copy;
+      const entries = Object.entries(value).map(([key, item]) => [key, item, unwrap(item, depth + 1)] as const);
+      return entries.some(([, item, inner]) => item !== inner)
+        ? Object.fromEntries(entries.map(([key, , inner]) => [key, inner]))
+        : value;
     }
   }
   return value;

@@ -200,9 +200,12 @@ test("answers, refusals and the record of calls are the test's to set", async ()
     assert.equal(await sdk.app.getName(), "Pavo");
     assert.equal(desktop.callsOf("plugin:app|name").length, 2);
 
-    // A notification is a plain call that returns at once, and still reaches the service.
-    assert.equal(sdk.notification.sendNotification({ title: "Hi", body: "there" }), undefined);
+    // A notification is a plain call that returns at once, and still reaches
+    // the service; the options handed over are the caller's own, frozen.
+    const options = { title: "Hi", body: "there" };
+    assert.equal(sdk.notification.sendNotification(options), undefined);
     assert.deepEqual(desktop.callsOf("plugin:notification|notify").at(-1).payload, { options: { title: "Hi", body: "there" } });
+    assert.ok(Object.isFrozen(options));
   });
 });
 

@@ -19,7 +19,7 @@ export interface RecordedCall {
 /** An answer: a value, or a function of the call that returns one (or a promise); what it throws rejects the call. */
 export type Answer = unknown | ((payload: any, call: RecordedCall) => unknown);
 
-export type EventTargetSpec = PavoDesktop.EventTarget;
+export type EmitTarget = PavoDesktop.EventTarget;
 
 export interface DesktopOptions {
   /**
@@ -237,8 +237,8 @@ export class Desktop {
    * with the number of listeners it reached.
    */
   emit<K extends keyof PavoDesktop.WindowEvents>(event: K, payload: PavoDesktop.WindowEvents[K]): number;
-  emit<N extends string>(event: N extends keyof PavoDesktop.WindowEvents ? never : N, payload?: unknown, target?: EventTargetSpec): number;
-  emit(event: string, payload: unknown = null, target?: EventTargetSpec): number {
+  emit<N extends string>(event: N extends keyof PavoDesktop.WindowEvents ? never : N, payload?: unknown, target?: EmitTarget): number;
+  emit(event: string, payload: unknown = null, target?: EmitTarget): number {
     if (!EVENT_NAME.test(event)) {
       throw new TypeError(EVENT_NAME_ERROR);
     }

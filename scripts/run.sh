@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds the shell for the bundled demo application (demo/, served on
-# localhost:3000) and runs it. Without a display it runs under Xvfb instead,
+# localhost:3000 with the @pavo/desktop package under /sdk/) and runs it. Without a display it runs under Xvfb instead,
 # saves a screenshot to build/demo-screenshot.png and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset dev
-cmake --build --preset dev -j2 --target pavo-desktop
+cmake --build --preset dev -j2 --target pavo-desktop pavo-sdk-package
+
+# The demo as served: its own files, and the @pavo/desktop package under /sdk/.
+site=build/dev/demo-site
+rm -rf "$site"
+mkdir -p "$site"
+for file in demo/*; do ln -s "$PWD/$file" "$site/"; done
+ln -s "$PWD/build/dev/demo-sdk/dist" "$site/sdk"
 
 shell=build/dev/src/shell/pavo-desktop
 pids=()
@@ -15,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 -m http.server 3000 --bind 127.0.0.1 --directory demo >/dev/null 2>&1 &
+python3 -m http.server 3000 --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   python3 -c 'import socket; socket.create_connection(("127.0.0.1", 3000), 1)' 2>/dev/null && break

@@ -1,11 +1,18 @@
 // TypeScript declarations of `window.__PAVO__`, the page API that the Pavo
-// desktop shell gives the pages of its window. Add this file to a project's
-// compilation (a triple-slash reference, or "files"/"include" in tsconfig.json)
-// and `window.__PAVO__` is typed. docs/page-api.md says what each call does.
+// desktop shell gives the pages of its window. The npm package @pavo/desktop
+// brings them (with detection, error codes and typed events); a project that
+// uses the global alone adds this file to its compilation (a triple-slash
+// reference, or "files"/"include" in tsconfig.json). docs/page-api.md says
+// what each call does.
 //
-// Every function that reaches the shell returns a promise. A refused call
+// `window.__PAVO__` is absent in a browser tab, in a frame and on a server:
+// test `window.isPavo === true` (or the package's isDesktop()) before use.
+//
+// Every function that reaches the shell returns a promise, except
+// notification.sendNotification, which returns at once. A refused call
 // rejects with a text (a string, not an Error), such as
-// "Command plugin:window|set_title not allowed by ACL".
+// "Command plugin:window|set_title not allowed by ACL". Declarations marked
+// @deprecated are always refused by this shell; the tag says why.
 //
 // Sizes and positions from the shell are physical pixels.
 
@@ -17,6 +24,15 @@ declare namespace PavoDesktop {
   interface InvokeOptions {
     headers?: Record<string, string> | Headers;
   }
+
+  /**
+   * What `invoke` sends: an object of arguments (a `Map` is sent as a plain
+   * object, an object with a `__PAVO_TO_IPC_KEY__` method as that method's
+   * result, a `Uint8Array` or `ArrayBuffer` inside it as an array of byte
+   * values), or bytes (an `ArrayBuffer`, a typed array, or a plain array,
+   * which travels as bytes, not as a JSON array).
+   */
+  type InvokePayload = object;
 
   // ----- core -----
 
@@ -44,13 +60,19 @@ declare namespace PavoDesktop {
 
   interface Core {
     /** Calls a command: "plugin:<service>|<command>". */
-    invoke<T = unknown>(cmd: string, payload?: Record<string, unknown> | ArrayBuffer | ArrayBufferView | number[],
-      options?: InvokeOptions): Promise<T>;
+    invoke<T = unknown>(cmd: string, payload?: InvokePayload, options?: InvokeOptions): Promise<T>;
     /** Registers a function the shell may call back; returns its identifier. */
     transformCallback<T = unknown>(callback?: (response: T) => void, once?: boolean): number;
-    /** "<protocol>://localhost/" followed by the encoded path. */
+    /**
+     * "<protocol>://localhost/" followed by the encoded path. Nothing serves
+     * such a URL in this shell: its asset scope is empty, so an `asset:` URL
+     * does not load.
+     */
     convertFileSrc(filePath: string, protocol?: string): string;
-    /** Whether the page runs in the Pavo shell. */
+    /**
+     * True in the shell. Outside it there is no `__PAVO__` to call this on
+     * (except where a test loads the page API script): test `window.isPavo`.
+     */
     isPavo(): boolean;
     readonly Channel: typeof Channel;
     readonly Resource: typeof Resource;
@@ -71,6 +93,11 @@ declare namespace PavoDesktop {
     getShellVersion(): Promise<string>;
     /** The package format it was installed from; null for a build run from its tree. */
     getBundleType(): Promise<"deb" | "rpm" | "appimage" | null>;
+    /**
+     * True: the shell's window system could hold several windows, but the
+     * permission table refuses `Window.create` to every page, so a page still
+     * cannot open one.
+     */
     supportsMultipleWindows(): Promise<boolean>;
   }
 
@@ -149,12 +176,58 @@ declare namespace PavoDesktop {
     target?: EventTarget;
   }
 
+  /** A size in physical pixels, as the window events carry it. */
+  interface SizePayload {
+    width: number;
+    height: number;
+  }
+
+  /** A position in physical pixels, as the window events carry it. */
+  interface PositionPayload {
+    x: number;
+    y: number;
+  }
+
+  /** The window events the shell sends, by name, with their payloads. */
+  interface WindowEvents {
+    /** The window's inner size changed: the web view's size, as `innerSize()` answers. */
+    "pavo://resize": SizePayload;
+    /** The window's outer position on the desktop, once it settles. */
+    "pavo://move": PositionPayload;
+    /** The user or the window manager asked to close it; listening does not prevent the close. */
+    "pavo://close-requested": null;
+    /** The window is gone. */
+    "pavo://destroyed": null;
+    "pavo://focus": null;
+    "pavo://blur": null;
+    /** The scale factor changed; `size` is the inner size at the new scale. */
+    "pavo://scale-change": { scaleFactor: number; size: SizePayload };
+    /** The desktop's colour-scheme preference changed. */
+    "pavo://theme-changed": Theme;
+    /** Files were dragged over the page; absolute paths, position from the page's top-left corner. */
+    "pavo://drag-enter": { paths: string[]; position: PositionPayload };
+    "pavo://drag-over": { position: PositionPayload };
+    "pavo://drag-drop": { paths: string[]; position: PositionPayload };
+    /** The drag left the page or was cancelled. */
+    "pavo://drag-leave": null;
+  }
+
+  /** An event name of the page's own: anything but the shell's `pavo://` names. */
+  type PageEventName<N extends string> = N extends `pavo://${string}` ? never : N;
+
   interface Events {
     readonly TargetKind: { readonly [K in TargetKindName]: K };
+    /** A window event of the shell, with its payload typed. */
+    listen<K extends keyof WindowEvents>(event: K, handler: (event: Event<WindowEvents[K]>) => void,
+      options?: ListenOptions): Promise<UnlistenFn>;
     /** Names hold only letters, digits, "-", "/", ":" and "_". */
-    listen<T = unknown>(event: string, handler: (event: Event<T>) => void, options?: ListenOptions): Promise<UnlistenFn>;
+    listen<T = unknown, N extends string = string>(event: PageEventName<N>, handler: (event: Event<T>) => void,
+      options?: ListenOptions): Promise<UnlistenFn>;
     /** Like listen; the listener is removed before its first run. */
-    once<T = unknown>(event: string, handler: (event: Event<T>) => void, options?: ListenOptions): Promise<UnlistenFn>;
+    once<K extends keyof WindowEvents>(event: K, handler: (event: Event<WindowEvents[K]>) => void,
+      options?: ListenOptions): Promise<UnlistenFn>;
+    once<T = unknown, N extends string = string>(event: PageEventName<N>, handler: (event: Event<T>) => void,
+      options?: ListenOptions): Promise<UnlistenFn>;
     emit(event: string, payload?: unknown): Promise<null>;
     emitTo(target: EventTarget, event: string, payload?: unknown): Promise<null>;
   }
@@ -211,6 +284,7 @@ declare namespace PavoDesktop {
     }
     interface PredefinedItemOptions {
       item: PredefinedName | { About: { name?: string; version?: string } };
+      id?: string;
       text?: string;
     }
     type ItemSource = AnyItem | ItemOptions | CheckItemOptions | IconItemOptions | PredefinedItemOptions | SubmenuOptions;
@@ -251,8 +325,14 @@ declare namespace PavoDesktop {
       items(): Promise<AnyItem[]>;
       /** The item with that id at any depth, or null. */
       get(id: string): Promise<AnyItem | null>;
-      /** A context menu at `at` (CSS pixels from the page's top-left corner), or at the pointer. */
-      popup(at?: { x: number; y: number } | null, window?: string | { label: string } | null): Promise<null>;
+      /**
+       * A context menu at `at` (CSS pixels from the page's top-left corner: a
+       * `LogicalPosition` or `{x, y}`, never a `PhysicalPosition`), or at the
+       * pointer. Resolves once the menu is shown, before the user picks: the
+       * pick calls the item's `action`. Nothing tells the page when the menu is
+       * dismissed without a pick.
+       */
+      popup(at?: { x: number; y: number; type?: "Logical" } | null, window?: string | { label: string } | null): Promise<null>;
     }
 
     class Menu extends ItemHolder {
@@ -311,17 +391,29 @@ declare namespace PavoDesktop {
     /** This shell runs no tray service: every method rejects with "plugin tray not found". */
     class TrayIcon extends Resource {
       readonly id: string;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       static new(options?: Record<string, unknown>): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       static getById(id: string): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       static removeById(id: string): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setIcon(icon: ImageSource | null): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setMenu(menu: menu.Menu | menu.Submenu | null): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setTooltip(tooltip: string | null): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setTitle(title: string | null): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setVisible(visible: boolean): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setTempDirPath(path: string | null): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setIconAsTemplate(asTemplate: boolean): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setIconWithAsTemplate(icon: ImageSource | null, asTemplate: boolean): Promise<never>;
+      /** @deprecated This shell runs no tray service: rejects with "plugin tray not found". */
       setShowMenuOnLeftClick(onLeft: boolean): Promise<never>;
     }
   }
@@ -441,7 +533,10 @@ declare namespace PavoDesktop {
     constructor(label: string);
     readonly label: string;
 
-    /** Refused: pages cannot create windows. */
+    /**
+     * Refused: pages cannot create windows.
+     * @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window.
+     */
     static create(label: string, options?: Record<string, unknown>): Promise<never>;
 
     title(): Promise<string>;
@@ -475,60 +570,115 @@ declare namespace PavoDesktop {
     cursorPosition(): Promise<dpi.PhysicalPosition>;
     /** Maximises or restores a resizable window, as a double click on a drag region does. */
     internalToggleMaximize(): Promise<null>;
-    /** Android's: rejects on a desktop. */
+    /**
+     * Android's: rejects on a desktop.
+     * @deprecated Android's: rejects with "activity_name is not supported on this platform".
+     */
     activityName(): Promise<never>;
-    /** iOS's: rejects on a desktop. */
+    /**
+     * iOS's: rejects on a desktop.
+     * @deprecated iOS's: rejects with "scene_identifier is not supported on this platform".
+     */
     sceneIdentifier(): Promise<never>;
 
     // Refused by the permission table: each rejects with its "not allowed by ACL" text.
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     center(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     close(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     destroy(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     hide(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     maximize(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     minimize(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setFocus(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     show(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     startDragging(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     toggleMaximize(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     unmaximize(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     unminimize(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     requestUserAttention(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setAlwaysOnBottom(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setAlwaysOnTop(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setBackgroundColor(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setBadgeCount(value?: number): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setBadgeLabel(value?: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setClosable(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setContentProtected(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setCursorGrab(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setCursorIcon(value: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setCursorPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setCursorVisible(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setDecorations(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setEffects(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setEnabled(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setFocusable(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setFullscreen(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setIcon(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setIgnoreCursorEvents(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setMaxSize(value: dpi.LogicalSize | dpi.PhysicalSize | null): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setMaximizable(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setMinSize(value: dpi.LogicalSize | dpi.PhysicalSize | null): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setMinimizable(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setOverlayIcon(value?: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setProgressBar(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setResizable(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setShadow(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setSimpleFullscreen(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setSize(value: dpi.LogicalSize | dpi.PhysicalSize): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setSizeConstraints(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setSkipTaskbar(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setTheme(value: Theme | null): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setTitle(value: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setTitleBarStyle(value: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     setVisibleOnAllWorkspaces(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create, move, resize, retitle or close a window. */
     startResizeDragging(value: string): Promise<never>;
   }
 
@@ -536,6 +686,7 @@ declare namespace PavoDesktop {
     readonly Window: typeof Window;
     /** The window this page is in. */
     getCurrentWindow(): Window;
+    /** A promise, unlike getCurrentWindow(): the shell is asked. */
     getAllWindows(): Promise<Window[]>;
     currentMonitor(): Promise<Monitor | null>;
     primaryMonitor(): Promise<Monitor | null>;
@@ -555,7 +706,10 @@ declare namespace PavoDesktop {
     readonly label: string;
     readonly windowLabel: string;
 
-    /** Refused: pages cannot create web views. */
+    /**
+     * Refused: pages cannot create web views.
+     * @deprecated Refused by the permission table: a page cannot create or change a web view.
+     */
     static create(label: string, options?: Record<string, unknown>): Promise<never>;
 
     /** Its place in the window's client area, below the menu bar. */
@@ -564,17 +718,29 @@ declare namespace PavoDesktop {
     /** Opens or closes the inspector in a development build; nothing in a product build. */
     internalToggleDevtools(): Promise<null>;
 
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     clearAllBrowsingData(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     print(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     reparent(windowLabel: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setAutoResize(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setBackgroundColor(value: unknown): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setFocus(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setPosition(value: dpi.LogicalPosition | dpi.PhysicalPosition): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setSize(value: dpi.LogicalSize | dpi.PhysicalSize): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setZoom(value: number): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     close(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     hide(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     show(): Promise<never>;
   }
 
@@ -586,16 +752,24 @@ declare namespace PavoDesktop {
 
   /** A window and the web view that fills it, as one: the window's methods, and the web view's own. */
   class WebviewWindow extends Window {
-    /** Refused: pages cannot create windows. */
+    /**
+     * Refused: pages cannot create windows.
+     * @deprecated Refused by the permission table: a page cannot create or change a web view.
+     */
     static create(label: string, options?: Record<string, unknown>): Promise<never>;
 
     position(): Promise<dpi.PhysicalPosition>;
     size(): Promise<dpi.PhysicalSize>;
     internalToggleDevtools(): Promise<null>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     clearAllBrowsingData(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     print(): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     reparent(windowLabel: string): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setAutoResize(value: boolean): Promise<never>;
+    /** @deprecated Refused by the permission table: a page cannot create or change a web view. */
     setZoom(value: number): Promise<never>;
   }
 
@@ -616,29 +790,47 @@ declare namespace PavoDesktop {
   }
 
   interface Notifications {
-    /** Shows a notification through the page's `Notification`. */
+    /**
+     * Shows a notification through the page's `Notification`. Returns at
+     * once, not a promise: a refusal is not reported to the page.
+     */
     sendNotification(options: NotificationOptions | string): void;
     requestPermission(): Promise<NotificationPermission>;
     isPermissionGranted(): Promise<boolean>;
     // Not on this platform: each rejects.
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     registerActionTypes(types: unknown[]): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     pending(): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     cancel(notifications: number[]): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     cancelAll(): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     active(): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     removeActive(notifications: unknown[]): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     removeAllActive(): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     createChannel(channel: Record<string, unknown>): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     removeChannel(id: string): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     channels(): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     onNotificationReceived(callback: (notification: unknown) => void): Promise<never>;
+    /** @deprecated Not offered on this platform: rejects with "Command <command> not found". */
     onAction(callback: (action: unknown) => void): Promise<never>;
   }
 
   interface Opener {
     /** Opens a web, mail or telephone URL with the system's handler. */
     openUrl(url: string, openWith?: string): Promise<null>;
-    /** Refused by the permission table. */
+    /**
+     * Refused by the permission table.
+     * @deprecated Refused by the permission table from every origin.
+     */
     openPath(path: string, openWith?: string): Promise<never>;
     /** Shows the items, selected, in the file manager. */
     revealItemInDir(paths: string | string[]): Promise<null>;
@@ -653,9 +845,13 @@ declare namespace PavoDesktop {
     readonly DECORATIONS: 16;
     readonly FULLSCREEN: 32;
     readonly ALL: 63;
+    /** @deprecated Refused by the permission table: the shell saves and restores the window itself. */
     saveWindowState(flags?: number): Promise<never>;
+    /** @deprecated Refused by the permission table: the shell saves and restores the window itself. */
     restoreState(label: string, flags?: number): Promise<never>;
+    /** @deprecated Refused by the permission table: the shell saves and restores the window itself. */
     restoreStateCurrent(flags?: number): Promise<never>;
+    /** @deprecated Refused by the permission table: the shell saves and restores the window itself. */
     filename(): Promise<never>;
   }
 
@@ -680,6 +876,11 @@ declare namespace PavoDesktop {
 }
 
 interface Window {
-  /** The Pavo shell's page API; present in every page of its window. */
-  readonly __PAVO__: PavoDesktop.Api;
+  /**
+   * The Pavo shell's page API: present in every document of its main window,
+   * absent in a browser tab, a frame or a server. Test `isPavo` first.
+   */
+  readonly __PAVO__?: PavoDesktop.Api;
+  /** `true` in every document of the shell's main window; absent elsewhere. */
+  readonly isPavo?: true;
 }

@@ -13,7 +13,12 @@ struct WindowMoved {
 };
 
 struct WindowResized {
+    // The client area below the frame, menu bar included (what the
+    // window-state file keeps).
     PhysicalSize inner_size;
+    // The web view's part of it: the page's viewport, as the window's
+    // innerSize() query answers it.
+    PhysicalSize webview_size;
 };
 
 // The user (or the window manager) asked to close the window; it still exists.
@@ -33,6 +38,7 @@ struct WindowFocusChanged {
 struct WindowScaleChanged {
     double scale_factor;
     PhysicalSize inner_size;
+    PhysicalSize webview_size;
 };
 
 enum class Theme { Light, Dark };

@@ -100,6 +100,16 @@ class DemoCase(ShellTestCase):
         for name, page in with_driver.items():
             self.server.add_page("/" + name, page)
         self.server.add_page("/app.js", demo_file("app.js"), content_type="text/javascript")
+        self.server.add_page("/package-card.js", demo_file("package-card.js"), content_type="text/javascript")
+        # The @pavo/desktop package, as the run command serves it beside the demo.
+        package = os.environ.get("PAVO_SDK_PACKAGE")
+        if not package:
+            raise AssertionError("PAVO_SDK_PACKAGE is not set: run this test through CTest, which builds the package")
+        dist = os.path.join(package, "dist")
+        for name in os.listdir(dist):
+            if name.endswith(".js"):
+                with open(os.path.join(dist, name), "rb") as file:
+                    self.server.add_page("/sdk/" + name, file.read(), content_type="text/javascript")
         self.server.add_page("/style.css", demo_file("style.css"), content_type="text/css")
 
     def add_plan(self, plan):
@@ -181,6 +191,30 @@ class ServiceCards(DemoCase):
         x11.resize(self.env, window, width + 100, height)
         self.server.wait_for_report(lambda r: f"size: {width + 100} × " in r["text"], kind="window-card",
                                     after=before, what="the window card following a resize")
+
+
+    def test_the_package_card_shows_the_package_at_work(self):
+        reporter = """<script src="/harness.js"></script><script>
+          var out = document.querySelector("[data-package-card] output");
+          new MutationObserver(function () {
+            report("package-card", { text: out.textContent, state: out.dataset.state || null });
+          }).observe(out, { subtree: true, childList: true, characterData: true });
+        </script>"""
+        self.server.add_page("/", demo_file("index.html").replace("</body>", reporter + "</body>"))
+        _, window = self.launch()
+        shown = self.server.wait_for_report(lambda r: r["state"] == "ok", kind="package-card",
+                                            what="the package card filled in")
+        self.assertEqual(shown["text"].split("\n")[:4], [
+            "isDesktop(): true (package 0.1.0)",
+            "app.getName(): Pavo",
+            "setTitle refused: NOT_ALLOWED (plugin:window|set_title)",
+            "offers: notifications, openUrl, revealItemInDir, menus",
+        ])
+        _, _, width, height = x11.geometry(self.env, window)
+        before = self.server.report_count()
+        x11.resize(self.env, window, width + 100, height)
+        self.server.wait_for_report(lambda r: f"resize: {width + 100} × " in r["text"], kind="package-card",
+                                    after=before, what="the package card hearing a resize")
 
 
 class OtherOrigins(DemoCase):

@@ -53,6 +53,26 @@ WINDOW_EVENTS_PAGE = """<!doctype html><title>window events</title><script src="
   var names = ["resize", "move", "focus", "blur", "close-requested", "scale-change", "theme-changed"];
   Promise.all(names.map(function (name) {
     return __PAVO__.event.listen("pavo://" + name, function (e) {
+      if (e.event === "pavo://resize") {
+        // The event comes ahead of layout: once the page's viewport has the
+        // announced size (or a hundred frames on), the page reports what it
+        // sees and what innerSize() answers beside the payload.
+        var frames = 0;
+        var settle = function () {
+          var ratio = window.devicePixelRatio;
+          var viewport = { width: Math.round(innerWidth * ratio), height: Math.round(innerHeight * ratio) };
+          if ((viewport.width !== e.payload.width || viewport.height !== e.payload.height) && ++frames < 100) {
+            requestAnimationFrame(settle);
+            return;
+          }
+          __PAVO__.window.getCurrentWindow().innerSize().then(function (size) {
+            report("window-event", { event: e.event, payload: e.payload, viewport: viewport,
+              query: { width: size.width, height: size.height } });
+          });
+        };
+        settle();
+        return;
+      }
       if (e.event !== "pavo://theme-changed") {
         report("window-event", { event: e.event, payload: e.payload });
         return;
@@ -105,10 +125,14 @@ class WindowEvents(ShellTestCase):
         x11.activate(self.env, window)
         before = self.server.report_count()
         x11.resize(self.env, window, 1000, 700)
+        # 700 high with the menu bar: the page's share is less, and the event,
+        # the page's viewport and innerSize() all give that one size.
         resized = self.server.wait_for_report(
-            lambda r: r["event"] == "pavo://resize" and r["payload"] == {"width": 1000, "height": 700},
-            kind="window-event", after=before, what="pavo://resize at 1000x700")
-        self.assertEqual(resized["payload"], {"width": 1000, "height": 700})
+            lambda r: r["event"] == "pavo://resize" and r["payload"]["width"] == 1000
+            and r["payload"] == r["viewport"],
+            kind="window-event", after=before, what="pavo://resize at 1000 wide")
+        self.assertEqual(resized["query"], resized["payload"])
+        self.assertLess(resized["payload"]["height"], 700)
 
         before = self.server.report_count()
         x11.minimize(self.env, window)

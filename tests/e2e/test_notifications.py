@@ -100,7 +100,7 @@ class NotificationTest(ShellTestCase):
             "direct": {"error": "invalid args `options` for command `notify`: `silent`: expected a boolean, found a string"},
             "missing": {"error": "command notify missing required key options"},
             "active": {"error": "Command get_active not found"},
-            "channels": {"error": "Command plugin:notification|listChannels not allowed by ACL"},
+            "channels": {"error": "Command list_channels not found"},
         })
         # The marker went out last: once it is in, anything before it would be too.
         wait_until(lambda: any(n["summary"] == "marker" for n in notifications.received()),

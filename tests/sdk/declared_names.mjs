@@ -25,7 +25,8 @@ ts.forEachChild(source, (node) => {
   if (ts.isInterfaceDeclaration(node) && node.name.text === "Window") {
     for (const member of node.members) {
       if (member.name && member.name.text === "__PAVO__") {
-        api = checker.getTypeAtLocation(member);
+        // Optional on Window: absent outside the shell.
+        api = checker.getNonNullableType(checker.getTypeAtLocation(member));
       }
     }
   }

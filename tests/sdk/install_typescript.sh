@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the pinned TypeScript into the build folder; again only when the
+# Installs the pinned TypeScript (and jsdom) into the build folder; again only when the
 # lock file changed, so that a later run needs no network.
 set -euo pipefail
 work=${1:?work folder}

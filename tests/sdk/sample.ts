@@ -2,6 +2,9 @@
 // once, as its developers would write it. It is type-checked, never run: the
 // check fails when a declaration and its use no longer agree.
 
+if (window.isPavo !== true || window.__PAVO__ === undefined) {
+  throw new Error("not in the Pavo shell");
+}
 const pavo = window.__PAVO__;
 
 async function core(): Promise<void> {

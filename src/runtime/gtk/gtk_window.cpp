@@ -268,7 +268,8 @@ void GtkShellWindow::on_scale_changed(GObject*, GParamSpec*, gpointer data)
             return;
         self->m_reported_scale = self->scale();
         if (auto size = self->inner_size())
-            self->report(WindowScaleChanged { static_cast<double>(self->m_reported_scale), *size });
+            self->report(WindowScaleChanged {
+                static_cast<double>(self->m_reported_scale), *size, self->webview_size_in(*size) });
     });
 }
 
@@ -287,7 +288,7 @@ void GtkShellWindow::report_geometry()
     }
     if (auto size = inner_size(); size && *size != m_reported_size) {
         m_reported_size = *size;
-        m_sink.window_event(*this, WindowResized { *size });
+        m_sink.window_event(*this, WindowResized { *size, webview_size_in(*size) });
     }
 }
 
@@ -555,6 +556,19 @@ Result<PhysicalSize> GtkShellWindow::inner_size() const
         return PhysicalSize { static_cast<std::uint32_t>(std::max(width, 0)) * factor,
             static_cast<std::uint32_t>(std::max(height, 0)) * factor };
     });
+}
+
+// The web view fills the client area below the menu bar. Worked out from the
+// client size, since a resize is reported before GTK lays the new size out.
+PhysicalSize GtkShellWindow::webview_size_in(PhysicalSize client) const
+{
+    std::uint32_t bar = 0;
+    if (m_menu_bar && gtk_widget_get_visible(m_menu_bar)) {
+        gint natural = 0;
+        gtk_widget_get_preferred_height(m_menu_bar, nullptr, &natural);
+        bar = static_cast<std::uint32_t>(std::max(natural, 0)) * static_cast<std::uint32_t>(scale());
+    }
+    return { client.width, client.height > bar ? client.height - bar : 0 };
 }
 
 Result<PhysicalPosition> GtkShellWindow::outer_position() const

@@ -93,6 +93,7 @@ private:
     void report(WindowEvent const& event);
 
     void report_geometry();
+    PhysicalSize webview_size_in(PhysicalSize client) const;
     void schedule_geometry_report();
     void apply_pending_geometry();
     void cancel_geometry_report();

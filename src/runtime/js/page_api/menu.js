@@ -146,7 +146,11 @@ member("menu", function (pavo) {
     }
 
     // At `at` ({x, y} in CSS pixels from the page's top-left corner), or at the pointer.
+    // Resolves once the menu is shown; the pick, if any, comes to the items' actions.
     popup(at, window) {
+      if (at && at.type === "Physical") {
+        return Promise.reject("popup takes a position in CSS pixels ({x, y} or a LogicalPosition), not a PhysicalPosition");
+      }
       const place = at ? { x: at.x, y: at.y } : null;
       return menuCommand("popup", { rid: this.rid, kind: this.kind, window: windowLabel(window), at: place });
     }

@@ -86,9 +86,9 @@
     removeChannel: function (id) {
       return invoke("delete_channel", { id: id });
     },
-    // Not one of the service's command names: the permission table refuses it.
+    // Refused like the other functions this platform lacks: "Command list_channels not found".
     channels: function () {
-      return invoke("listChannels");
+      return invoke("list_channels");
     },
     onNotificationReceived: function (callback) {
       return listen("notification", callback);

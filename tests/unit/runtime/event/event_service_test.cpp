@@ -130,7 +130,8 @@ namespace {
         auto const resize = listen("pavo://resize", { { "kind", "Window" }, { "label", "main" } });
         auto const elsewhere = listen("pavo://resize", { { "kind", "Window" }, { "label", "settings" } });
         (void)elsewhere;
-        service.on_window_event(app, main, WindowResized { { 1600, 900 } });
+        // The page hears the web view's size, not the client area with the menu bar.
+        service.on_window_event(app, main, WindowResized { { 1600, 925 }, { 1600, 900 } });
         ASSERT_EQ(main.scripts.size(), 1u);
         EXPECT_EQ(
             main.scripts[0], dispatch_script("pavo://resize", { { "width", 1600 }, { "height", 900 } }, { resize }));
@@ -151,12 +152,13 @@ namespace {
         nlohmann::json const at = { { "x", 10 }, { "y", -4 } };
         for (auto const& c : std::vector<Case> {
                  { WindowMoved { { 10, -4 } }, "pavo://move", at },
-                 { WindowResized { { 800, 600 } }, "pavo://resize", { { "width", 800 }, { "height", 600 } } },
+                 { WindowResized { { 800, 625 }, { 800, 600 } }, "pavo://resize",
+                     { { "width", 800 }, { "height", 600 } } },
                  { WindowCloseRequested {}, "pavo://close-requested", nullptr },
                  { WindowDestroyed {}, "pavo://destroyed", nullptr },
                  { WindowFocusChanged { FocusState::Focused }, "pavo://focus", nullptr },
                  { WindowFocusChanged { FocusState::Unfocused }, "pavo://blur", nullptr },
-                 { WindowScaleChanged { 2.0, { 2560, 1720 } }, "pavo://scale-change",
+                 { WindowScaleChanged { 2.0, { 2560, 1770 }, { 2560, 1720 } }, "pavo://scale-change",
                      { { "scaleFactor", 2.0 }, { "size", { { "width", 2560 }, { "height", 1720 } } } } },
                  { WindowThemeChanged { Theme::Dark }, "pavo://theme-changed", "dark" },
                  { WindowThemeChanged { Theme::Light }, "pavo://theme-changed", "light" },

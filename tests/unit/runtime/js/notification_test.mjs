@@ -169,7 +169,7 @@ test('the notification member is read-only and sends every command the page API 
     [() => n.removeAllActive(), 'remove_active', {}],
     [() => n.createChannel({ id: 'c', name: 'Chat' }), 'create_channel', { id: 'c', name: 'Chat' }],
     [() => n.removeChannel('c'), 'delete_channel', { id: 'c' }],
-    [() => n.channels(), 'listChannels', {}],
+    [() => n.channels(), 'list_channels', {}],
     [() => n.onNotificationReceived(() => {}), 'register_listener', { event: 'notification', handler: '__CHANNEL__:7' }],
     [() => n.onAction(() => {}), 'register_listener', { event: 'actionPerformed', handler: '__CHANNEL__:7' }],
   ];

@@ -196,6 +196,8 @@ test('menus: items made from options first, then sent as [rid, kind]; answers be
   const save = await MenuItem.new({ id: 'save', text: 'Save', accelerator: 'CmdOrCtrl+S', action: () => {} });
   const bar = await Menu.new({ items: [save, { item: 'Separator' }] });
   await bar.popup({ x: 1, y: 2, extra: true });
+  // Physical pixels are not the page's: refused before anything is sent.
+  await assert.rejects(bar.popup(new api.dpi.PhysicalPosition(1, 2)), (e) => typeof e === 'string' && /not a PhysicalPosition$/.test(e));
   await bar.setAsWindowMenu({ label: 'main' });
   const items = await bar.items();
   assert.deepEqual(plain(calls), [

@@ -52,7 +52,7 @@ namespace {
         window.position = { 200, 150 };
         service.on_window_event(app, window, WindowMoved { { 200, 150 } });
         window.size = { 1100, 720 };
-        service.on_window_event(app, window, WindowResized { { 1100, 720 } });
+        service.on_window_event(app, window, WindowResized { { 1100, 720 }, { 1100, 695 } });
         window.size = { 0, 0 }; // gone by the close request
         window.position = { 200, 150 };
         window.visible = true;
@@ -110,7 +110,7 @@ namespace {
         app.windows["main"] = &window;
         service.on_window_ready(app, window);
         window.log.clear();
-        service.on_window_event(app, window, WindowResized { { 999, 666 } });
+        service.on_window_event(app, window, WindowResized { { 999, 666 }, { 999, 641 } });
         // Only the size is asked for; bits beyond the six aspects are ignored.
         ASSERT_TRUE(service.restore_state(app, "main", 1 | 64 | 128));
         EXPECT_EQ(window.log, (std::vector<std::string> { "size(999x666)" }));

@@ -33,7 +33,7 @@ EventMessage window_event_message(WindowEvent const& event)
             if constexpr (std::is_same_v<Event, WindowMoved>)
                 return named("move", bridge::to_page_json(e.outer_position));
             else if constexpr (std::is_same_v<Event, WindowResized>)
-                return named("resize", bridge::to_page_json(e.inner_size));
+                return named("resize", bridge::to_page_json(e.webview_size));
             else if constexpr (std::is_same_v<Event, WindowCloseRequested>)
                 return named("close-requested");
             else if constexpr (std::is_same_v<Event, WindowDestroyed>)
@@ -42,7 +42,7 @@ EventMessage window_event_message(WindowEvent const& event)
                 return named(e.state == FocusState::Focused ? "focus" : "blur");
             else if constexpr (std::is_same_v<Event, WindowScaleChanged>)
                 return named("scale-change",
-                    { { "scaleFactor", e.scale_factor }, { "size", bridge::to_page_json(e.inner_size) } });
+                    { { "scaleFactor", e.scale_factor }, { "size", bridge::to_page_json(e.webview_size) } });
             else if constexpr (std::is_same_v<Event, WindowThemeChanged>)
                 return named("theme-changed", bridge::to_page_json(e.theme));
             else if constexpr (std::is_same_v<Event, FileDragEntered>)

@@ -2,6 +2,9 @@
 menu bar and context menus are real GTK menus that xdotool opens and drives,
 and the page's handlers hear the items the user picks."""
 
+import json
+import os
+import signal
 import subprocess
 import unittest
 
@@ -94,6 +97,110 @@ REFUSALS_PAGE = """<!doctype html><title>refusals</title><script src="/harness.j
     sessionStorage.setItem("rid", String(made.rid));
     location.href = "/next";
   });
+</script>"""
+
+# Menu abuse from the granted page, one case at a time when the test asks:
+# each reports the refusals it met, then whether `app|name` still answers.
+ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></script>
+<script>
+  function menu(command, args) { return __PAVO__.core.invoke("plugin:menu|" + command, args); }
+  function settle(promise) {
+    return Promise.resolve(promise).then(function (value) { return { ok: value === undefined ? null : value }; },
+                                         function (error) { return { error: String(error) }; });
+  }
+  async function make(kind, options) { return (await menu("new", { kind: kind, options: options || {} }))[0]; }
+  function copies(rid, count) { return new Array(count).fill(rid); }
+
+  var cases = {
+    // Submenus one inside the next until the shell refuses, then a search of them all.
+    deep: async function () {
+      var top = await make("Menu"), holder = top, level = 0, refused = null;
+      while (refused === null && level < 150000) {
+        var next = await make("Submenu");
+        var done = await settle(menu("append", { rid: holder, items: [next] }));
+        if (done.error) { refused = done.error; } else { holder = next; level += 1; }
+      }
+      return { levels: level, refused: refused, get: await settle(menu("get", { rid: top, id: "nope" })) };
+    },
+    // The same submenu a thousand times in each of four levels, top down and bottom up.
+    sharing: async function () {
+      var top = await make("Menu"), levels = [top];
+      for (var i = 0; i < 4; i++) { levels.push(await make("Submenu")); }
+      var downward = [];
+      for (var d = 0; d < 4; d++) {
+        downward.push(await settle(menu("append", { rid: levels[d], items: copies(levels[d + 1], 1000) })));
+      }
+      var leaf = await make("MenuItem", { text: "x" }), upward = [], below = leaf;
+      for (var u = 0; u < 4; u++) {
+        var above = await make(u === 3 ? "Menu" : "Submenu");
+        upward.push(await settle(menu("append", { rid: above, items: copies(below, 1000) })));
+        below = above;
+      }
+      return { downward: downward, upward: upward, get: await settle(menu("get", { rid: top, id: "nope" })),
+               popup: await settle(menu("popup", { rid: top, at: { x: 10, y: 10 } })) };
+    },
+    // A hundred thousand items in one call, then the largest menu there may be, shown.
+    flood: async function () {
+      var bar = await make("Menu"), item = await make("MenuItem", { text: "item" });
+      var flood = await settle(menu("append", { rid: bar, items: copies(item, 100000) }));
+      for (var i = 0; i < 10; i++) {
+        var sub = await make("Submenu", { text: "menu " + i });
+        await menu("append", { rid: sub, items: copies(item, 999) });
+        await menu("append", { rid: bar, items: [sub] });
+      }
+      var started = performance.now();
+      var shown = await settle(menu("set_as_window_menu", { rid: bar }));
+      var popup = await settle(menu("popup", { rid: bar, at: { x: 5, y: 5 } }));
+      var renamed = await settle(menu("set_text", { rid: item, text: "renamed" }));
+      return { flood: flood, shown: !shown.error, popup: popup, renamed: renamed,
+               showMs: Math.round(performance.now() - started),
+               entries: await settle(menu("append", { rid: bar, items: [item] })) };
+    },
+    // A menu into itself, directly and through a submenu that two menus share.
+    cycles: async function () {
+      var a = await make("Submenu", { id: "a" }), b = await make("Submenu", { id: "b" });
+      var bar = await make("Menu"), context = await make("Menu");
+      await menu("append", { rid: a, items: [b] });
+      await menu("append", { rid: bar, items: [a] });
+      await menu("append", { rid: context, items: [a] });
+      return { self: await settle(menu("append", { rid: a, items: [a] })),
+               around: await settle(menu("insert", { rid: b, items: [a], position: 0 })) };
+    },
+    // What a menu shows, at absurd sizes and places.
+    odd: async function () {
+      var bar = await make("Menu");
+      return {
+        text: await settle(make("MenuItem", { text: "<b>".repeat(1 << 20) })),
+        accelerator: await settle(make("MenuItem", { accelerator: "Ctrl+".repeat(10000) })),
+        far: await settle(menu("popup", { rid: bar, at: { x: 1e308, y: -1e308 } })),
+        markup: await settle(make("MenuItem", { text: "<span size='100000'>&amp;</span>" }).then(async function (item) {
+          await menu("append", { rid: bar, items: [item] });
+          return menu("popup", { rid: bar, at: { x: 20, y: 20 } });
+        }))
+      };
+    }
+  };
+
+  window.runCase = async function (name) {
+    var outcome = await cases[name]();
+    var named = await settle(__PAVO__.app.getName());
+    report("case", { name: name, outcome: outcome, appName: named });
+  };
+  // Edits the shown bar without end, for a signal to arrive in the middle.
+  window.floodForever = async function () {
+    var bar = await make("Menu"), item = await make("MenuItem", { text: "item" });
+    for (var i = 0; i < 10; i++) {
+      var sub = await make("Submenu", { text: "menu " + i });
+      await menu("append", { rid: sub, items: copies(item, 999) });
+      await menu("append", { rid: bar, items: [sub] });
+    }
+    await menu("set_as_window_menu", { rid: bar });
+    report("flooding");
+    for (var n = 0; ; n++) {
+      await settle(menu("set_text", { rid: item, text: "item " + n }));
+      await settle(menu("append", { rid: bar, items: copies(item, 1000) }));
+    }
+  };
 </script>"""
 
 
@@ -205,6 +312,110 @@ class Refusals(ShellTestCase):
         self.assertEqual(after["old"],
                          {"error": f"resource {old} does not exist: it was closed, or the page that made it has gone"})
         self.assertEqual(after["fresh"], {"ok": {"width": 2, "height": 1}})
+
+
+def resident_mib(pid):
+    """The shell's resident memory, from /proc."""
+    with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
+def entries_refusal(entries):
+    """The refusal of an edit that would make a menu show `entries` entries, as a pattern."""
+    return (rf"^the menu pavo-menu-item-\d+ would show {entries} entries; a menu shows at most 10000, "
+            r"a shared submenu counted in each place it appears$")
+
+
+class MenuAbuse(ShellTestCase):
+    window_manager = True
+    # Resident memory the abuse may add to the shell's, in MiB: the largest
+    # menu shown as a bar and a popup takes a few tens.
+    memory_margin = 200
+
+    def test_each_abuse_is_refused_and_the_shell_still_answers(self):
+        self.server.add_page("/", ABUSE_PAGE.replace(
+            "window.runCase = async function (name) {",
+            "addEventListener('load', async function () {"
+            " for (var name of Object.keys(cases)) { await window.runCase(name); } report('all-done'); });\n"
+            "  window.runCase = async function (name) {"))
+        shell, _ = self.launch()
+        self.wait_for_load("/")
+        baseline = resident_mib(shell.process.pid)
+
+        def refusal(text):
+            return {"error": text}
+
+        expected = {
+            "deep": lambda o: (
+                self.assertEqual(o["levels"], 32),
+                self.assertRegex(o["refused"],
+                                 r"^the menu pavo-menu-item-\d+ would hold submenus 33 levels deep; "
+                                 r"menus nest at most 32 levels$"),
+                self.assertEqual(o["get"], {"ok": None})),
+            "sharing": lambda o: (
+                self.assertEqual(o["downward"][0], {"ok": None}),
+                self.assertRegex(o["downward"][1]["error"], entries_refusal(1001000)),
+                self.assertEqual(o["downward"][2], {"ok": None}, "a submenu no menu holds fills on its own"),
+                self.assertRegex(o["downward"][3]["error"], entries_refusal(1001000)),
+                self.assertEqual([list(step) for step in o["upward"]], [["ok"], ["error"], ["ok"], ["error"]]),
+                self.assertRegex(o["upward"][3]["error"], entries_refusal(1001000)),
+                self.assertEqual(o["get"], {"ok": None}),
+                self.assertEqual(o["popup"], {"ok": None})),
+            "flood": lambda o: (
+                self.assertRegex(o["flood"]["error"],
+                                 r"^the menu pavo-menu-item-\d+ would hold 100000 items; a menu holds at most 1000$"),
+                self.assertTrue(o["shown"]),
+                self.assertEqual(o["popup"], {"ok": None}),
+                self.assertEqual(o["renamed"], {"ok": None}),
+                self.assertRegex(o["entries"]["error"], entries_refusal(10001))),
+            "cycles": lambda o: (
+                self.assertEqual(o["self"], refusal("the submenu a cannot go inside itself")),
+                self.assertEqual(o["around"], refusal("the submenu a cannot go inside itself"))),
+            "odd": lambda o: (
+                self.assertEqual(o["text"], refusal(
+                    "invalid args `options` for command `new`: `text`: a text of 3145728 bytes is longer than 1024")),
+                self.assertEqual(o["accelerator"], refusal("invalid args `options` for command `new`: "
+                                                           "`accelerator`: a text of 50000 bytes is longer than 1024")),
+                self.assertEqual(o["far"], refusal(
+                    "invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, "
+                    "found 1e+308 and -1e+308")),
+                self.assertEqual(o["markup"], {"ok": None}, "markup is shown as the text it is")),
+        }
+        for name, check in expected.items():
+            with self.subTest(case=name):
+                report = self.server.wait_for_report(lambda r, n=name: r.get("name") == n, kind="case",
+                                                     timeout=300, what=f"the {name} abuse to end")
+                check(report["outcome"])
+                self.assertEqual(report["appName"], {"ok": "Pavo"}, "app|name answers after the abuse")
+                self.assertTrue(shell.running(), shell.stderr)
+                print(f"{name}: {resident_mib(shell.process.pid):.0f} MiB resident"
+                      + (f", largest menu shown in {report['outcome']['showMs']} ms" if name == "flood" else ""))
+        self.server.wait_for_report(kind="all-done", timeout=300, what="every abuse to end")
+        self.assertLess(resident_mib(shell.process.pid), baseline + self.memory_margin)
+        self.assertEqual(shell.own_stderr, "")
+
+
+class EndedInTheMiddleOfMenuAbuse(ShellTestCase):
+    window_manager = True
+
+    def test_sigterm_ends_the_shell_in_order_while_a_page_floods_its_menus(self):
+        state_file = os.path.join(self.session.config_home, "ai.pavo.desktop", ".window-state.json")
+        self.server.add_page("/", ABUSE_PAGE.replace(
+            "window.floodForever = async function () {",
+            "addEventListener('load', function () { window.floodForever(); });\n"
+            "  window.floodForever = async function () {"))
+        shell, _ = self.launch()
+        self.server.wait_for_report(kind="flooding", timeout=120, what="the page to flood its menu bar")
+
+        os.kill(shell.process.pid, signal.SIGTERM)
+
+        self.assertEqual(shell.wait_exit(timeout=60), 0)
+        self.assertEqual(shell.own_stderr, "")
+        with open(state_file, encoding="utf-8") as handle:
+            self.assertIn("main", json.load(handle), "the window state is saved as on a normal close")
 
 
 if __name__ == "__main__":

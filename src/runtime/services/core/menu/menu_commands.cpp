@@ -76,19 +76,42 @@ namespace {
         return nodes;
     }
 
-    Result<RgbaImage> icon_from(Call const& call, nlohmann::json const& value)
+    // Every text of an item is copied into each place it is shown; why one
+    // is refused, if it is.
+    std::optional<std::string> overlong(std::string_view text)
+    {
+        if (text.size() <= max_menu_text_bytes)
+            return std::nullopt;
+        return "a text of " + std::to_string(text.size()) + " bytes is longer than "
+            + std::to_string(max_menu_text_bytes);
+    }
+
+    Result<std::shared_ptr<RgbaImage const>> bounded_icon(Call const& call, RgbaImage image)
+    {
+        if (image.width > max_menu_icon_side || image.height > max_menu_icon_side)
+            return fail(bridge::errors::invalid_args(call.command(), "icon",
+                "an icon of " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                    + " pixels is larger than " + std::to_string(max_menu_icon_side) + " x "
+                    + std::to_string(max_menu_icon_side)));
+        return std::make_shared<RgbaImage const>(std::move(image));
+    }
+
+    Result<std::shared_ptr<RgbaImage const>> icon_from(Call const& call, nlohmann::json const& value)
     {
         if (value.is_number()) {
             auto image = image::image_argument_value(call, value);
             if (!image)
                 return failed(image);
-            return (*image)->image();
+            return bounded_icon(call, (*image)->image());
         }
         auto bytes = bridge::decode_argument<std::vector<std::uint8_t>>(value);
         if (!bytes)
             return fail(
                 bridge::errors::invalid_args(call.command(), "icon", "expected an image rid or " + bytes.error()));
-        return call.app().platform().decode_image(*bytes);
+        auto image = call.app().platform().decode_image(*bytes);
+        if (!image)
+            return failed(image);
+        return bounded_icon(call, std::move(*image));
     }
 
     template<class T> Result<std::optional<T>> option(Call const& call, nlohmann::json const& options, char const* key)
@@ -100,6 +123,11 @@ namespace {
         if (!value)
             return fail(bridge::errors::invalid_args(
                 call.command(), "options", std::string("`") + key + "`: " + value.error()));
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (auto reason = overlong(*value))
+                return fail(
+                    bridge::errors::invalid_args(call.command(), "options", std::string("`") + key + "`: " + *reason));
+        }
         return std::optional<T>(std::move(*value));
     }
 
@@ -123,6 +151,11 @@ namespace {
                 "`item` is not a predefined item: " + (found->is_string() ? name : bridge::describe_value(*found))));
         node.predefined = *predefined;
         if (*predefined == Predefined::About && about.is_object()) {
+            for (char const* key : { "name", "version" })
+                if (auto it = about.find(key); it != about.end() && it->is_string())
+                    if (auto reason = overlong(it->get_ref<std::string const&>()))
+                        return fail(bridge::errors::invalid_args(
+                            call.command(), "options", std::string("`item` About `") + key + "`: " + *reason));
             if (auto it = about.find("name"); it != about.end() && it->is_string())
                 node.about_name = it->get<std::string>();
             if (auto it = about.find("version"); it != about.end() && it->is_string())
@@ -209,9 +242,9 @@ namespace {
         auto items = items_argument(call, **table);
         if (!items)
             return failed(items);
-        if (auto inserted = insert_items(**menu, *items, position.value_or((*menu)->items.size())); !inserted)
+        if (auto inserted = insert_items(**menu, *items, position.value_or((*menu)->items().size())); !inserted)
             return failed(inserted);
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         return nullptr;
     }
 
@@ -253,7 +286,7 @@ namespace {
             return failed(node);
         if (auto removed = remove_item(**menu, **node); !removed)
             return failed(removed);
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         return nullptr;
     }
 
@@ -270,7 +303,7 @@ namespace {
             return failed(removed);
         if (!*removed)
             return nullptr;
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         auto table = resources::table_of(call);
         if (!table)
             return failed(table);
@@ -286,7 +319,7 @@ namespace {
         if (!table)
             return failed(table);
         auto list = nlohmann::json::array();
-        for (auto const& item : (*menu)->items)
+        for (auto const& item : (*menu)->items())
             list.push_back(item_json(**table, item));
         return list;
     }
@@ -324,8 +357,10 @@ namespace {
         auto text = call.required<std::string>("text");
         if (!text)
             return failed(text);
+        if (auto reason = overlong(*text))
+            return fail(bridge::errors::invalid_args(call.command(), "text", *reason));
         (*node)->text = std::move(*text);
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -346,7 +381,7 @@ namespace {
         if (!enabled)
             return failed(enabled);
         (*node)->enabled = *enabled;
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -367,7 +402,7 @@ namespace {
         if (!checked)
             return failed(checked);
         (*node)->checked = *checked;
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -388,7 +423,7 @@ namespace {
                 return failed(parsed);
             (*node)->accelerator = std::move(*parsed);
         }
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -408,9 +443,11 @@ namespace {
                 return failed(image);
             (*node)->icon = std::move(*image);
         }
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
+
+    constexpr double max_popup_coordinate = 32767;
 
     Result<std::optional<ViewPoint>> point_argument(Call const& call)
     {
@@ -424,7 +461,17 @@ namespace {
             || !value["y"].is_number())
             return fail(bridge::errors::invalid_args(call.command(), "at",
                 "expected an object with numbers x and y, found " + bridge::describe_value(value)));
-        return std::optional<ViewPoint>(ViewPoint { value["x"].get<double>(), value["y"].get<double>() });
+        ViewPoint const point { value["x"].get<double>(), value["y"].get<double>() };
+        // Window coordinates are whole numbers of 16 bits on the display.
+        auto const placeable = [](double coordinate) {
+            return coordinate >= -max_popup_coordinate && coordinate <= max_popup_coordinate;
+        };
+        if (!placeable(point.x) || !placeable(point.y))
+            return fail(bridge::errors::invalid_args(call.command(), "at",
+                "x and y must lie between -" + std::to_string(int(max_popup_coordinate)) + " and "
+                    + std::to_string(int(max_popup_coordinate)) + ", found " + value["x"].dump() + " and "
+                    + value["y"].dump()));
+        return std::optional<ViewPoint>(point);
     }
 
     Result<Window*> window_argument(Call const& call)

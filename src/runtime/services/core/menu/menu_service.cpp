@@ -55,11 +55,12 @@ Result<void> MenuService::popup(App& app, Window& window, MenuNodePtr const& men
     return window.popup_menu(std::move(rendered.view), at, std::move(activated));
 }
 
-void MenuService::refresh(App& app)
+void MenuService::refresh(App& app, MenuNode const& edited)
 {
     for (auto const& [label, menu] : m_window_menus) {
         Window* window = app.window(label);
-        if (!window)
+        // A menu bar is built anew for an edit it shows, and only then.
+        if (!window || !holds(*menu, edited))
             continue;
         auto rendered = render(*menu);
         auto activated = on_activated(app, label, menu, rendered);

@@ -148,12 +148,15 @@ ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></s
         await menu("append", { rid: sub, items: copies(item, 999) });
         await menu("append", { rid: bar, items: [sub] });
       }
-      var started = performance.now();
+      var times = {}, started = performance.now();
+      function lap(name) { var now = performance.now(); times[name] = Math.round(now - started); started = now; }
       var shown = await settle(menu("set_as_window_menu", { rid: bar }));
+      lap("bar");
       var popup = await settle(menu("popup", { rid: bar, at: { x: 5, y: 5 } }));
+      lap("popup");
       var renamed = await settle(menu("set_text", { rid: item, text: "renamed" }));
-      return { flood: flood, shown: !shown.error, popup: popup, renamed: renamed,
-               showMs: Math.round(performance.now() - started),
+      lap("edit");
+      return { flood: flood, shown: !shown.error, popup: popup, renamed: renamed, times: times,
                entries: await settle(menu("append", { rid: bar, items: [item] })) };
     },
     // A menu into itself, directly and through a submenu that two menus share.
@@ -392,7 +395,7 @@ class MenuAbuse(ShellTestCase):
                 self.assertEqual(report["appName"], {"ok": "Pavo"}, "app|name answers after the abuse")
                 self.assertTrue(shell.running(), shell.stderr)
                 print(f"{name}: {resident_mib(shell.process.pid):.0f} MiB resident"
-                      + (f", largest menu shown in {report['outcome']['showMs']} ms" if name == "flood" else ""))
+                      + (f", largest menu shown in ms: {report['outcome']['times']}" if name == "flood" else ""))
         self.server.wait_for_report(kind="all-done", timeout=300, what="every abuse to end")
         self.assertLess(resident_mib(shell.process.pid), baseline + self.memory_margin)
         self.assertEqual(shell.own_stderr, "")

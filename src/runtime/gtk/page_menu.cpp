@@ -169,10 +169,12 @@ namespace {
 
     GtkWidget* build(GtkWidget* root, MenuView const& view, GtkAccelGroup* accelerators, PageMenuActions actions)
     {
-        auto* context = new PageMenuContext { std::move(actions), {} };
+        auto* context = new PageMenuContext { std::move(actions), {}, {} };
         g_object_set_data_full(G_OBJECT(root), "pavo-page-menu-context", context,
             [](gpointer data) { delete static_cast<PageMenuContext*>(data); });
         fill(GTK_MENU_SHELL(root), view.entries, accelerators, context);
+        // The images hold their pixbufs; the view the keys point into goes.
+        context->icons.clear();
         return root;
     }
 

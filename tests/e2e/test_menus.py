@@ -398,6 +398,10 @@ class MenuAbuse(ShellTestCase):
                       + (f", largest menu shown in ms: {report['outcome']['times']}" if name == "flood" else ""))
         self.server.wait_for_report(kind="all-done", timeout=300, what="every abuse to end")
         self.assertLess(resident_mib(shell.process.pid), baseline + self.memory_margin)
+
+        # Everything the page built goes with the window, in order.
+        os.kill(shell.process.pid, signal.SIGTERM)
+        self.assertEqual(shell.wait_exit(timeout=60), 0)
         self.assertEqual(shell.own_stderr, "")
 
 

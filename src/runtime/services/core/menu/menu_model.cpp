@@ -58,43 +58,43 @@ namespace {
     struct Reach {
         std::size_t paths = 0;
         std::size_t levels = 0;
+        // Menus it holds on the way down not yet counted.
+        std::size_t waiting = 0;
     };
 
     // The edited menu and every menu that holds it at any depth, each listed
     // after all of those it holds on the way down: one visit each, however
     // the page shared its submenus.
     struct Ancestry {
-        std::vector<MenuNode*> order;
+        std::vector<std::pair<MenuNode*, Reach>> order;
         std::unordered_map<MenuNode const*, Reach> reach;
     };
 
     Ancestry ancestry_of(MenuNode& menu)
     {
-        // The holders of each, counted, so that a menu is listed only once
-        // every menu it holds on the way is.
-        std::unordered_map<MenuNode const*, std::size_t> waiting;
+        Ancestry ancestry;
+        auto& reach = ancestry.reach;
         std::vector<MenuNode const*> found { &menu };
-        std::unordered_set<MenuNode const*> seen { &menu };
+        reach[&menu] = { 1, 0, 0 };
         for (std::size_t next = 0; next < found.size(); ++next) {
             for (auto const& [holder, count] : found[next]->holders()) {
-                ++waiting[holder];
-                if (seen.insert(holder).second)
+                auto [place, first] = reach.try_emplace(holder);
+                ++place->second.waiting;
+                if (first)
                     found.push_back(holder);
             }
         }
-        Ancestry ancestry;
-        ancestry.order.reserve(found.size());
-        ancestry.reach[&menu] = { 1, 0 };
-        ancestry.order.push_back(&menu);
-        for (std::size_t next = 0; next < ancestry.order.size(); ++next) {
-            MenuNode const* below = ancestry.order[next];
-            Reach const from = ancestry.reach[below];
+        auto& order = ancestry.order;
+        order.reserve(found.size());
+        order.emplace_back(&menu, reach[&menu]);
+        for (std::size_t next = 0; next < order.size(); ++next) {
+            auto const [below, from] = order[next];
             for (auto const& [holder, count] : below->holders()) {
-                auto& reach = ancestry.reach[holder];
-                reach.paths += count * from.paths;
-                reach.levels = std::max(reach.levels, from.levels + 1);
-                if (--waiting[holder] == 0)
-                    ancestry.order.push_back(holder);
+                auto& above = reach[holder];
+                above.paths += count * from.paths;
+                above.levels = std::max(above.levels, from.levels + 1);
+                if (--above.waiting == 0)
+                    order.emplace_back(holder, above);
             }
         }
         return ancestry;
@@ -250,8 +250,7 @@ Result<void> insert_items(MenuNode& menu, std::vector<MenuNodePtr> const& items,
     }
     // Every menu above gains the new entries once per place it shows this
     // one, and may get deeper: checked for all before any changes.
-    for (MenuNode* above : ancestry.order) {
-        auto const& reach = ancestry.reach.at(above);
+    for (auto const& [above, reach] : ancestry.order) {
         if (added_depth + reach.levels > max_menu_depth)
             return fail(too_deep(*above, added_depth + reach.levels));
         if (added_entries > (max_menu_entries - above->m_entries) / reach.paths)
@@ -261,8 +260,7 @@ Result<void> insert_items(MenuNode& menu, std::vector<MenuNodePtr> const& items,
     menu.m_items.insert(menu.m_items.begin() + static_cast<std::ptrdiff_t>(position), items.begin(), items.end());
     for (auto const& item : items)
         ++item->m_holders[&menu];
-    for (MenuNode* above : ancestry.order) {
-        auto const& reach = ancestry.reach.at(above);
+    for (auto const& [above, reach] : ancestry.order) {
         above->m_entries += added_entries * reach.paths;
         above->m_depth = std::max(above->m_depth, added_depth + reach.levels);
     }
@@ -293,13 +291,13 @@ Result<MenuNodePtr> remove_item_at(MenuNode& menu, std::size_t position)
 
     auto const ancestry = ancestry_of(menu);
     auto const removed_entries = entries_of(*removed);
-    for (MenuNode* above : ancestry.order)
-        above->m_entries -= removed_entries * ancestry.reach.at(above).paths;
+    for (auto const& [above, reach] : ancestry.order)
+        above->m_entries -= removed_entries * reach.paths;
     // Only a submenu can have made the menus above as deep as they are. Each
     // is counted again from what it holds, after the menus it holds on the
     // way down.
     if (removed->holds_items()) {
-        for (MenuNode* above : ancestry.order) {
+        for (auto const& [above, reach] : ancestry.order) {
             std::size_t depth = 0;
             for (auto const& item : above->m_items)
                 depth = std::max(depth, depth_under(*item));

@@ -4,6 +4,7 @@ and the page's handlers hear the items the user picks."""
 
 import json
 import os
+import re
 import signal
 import subprocess
 import unittest
@@ -99,8 +100,9 @@ REFUSALS_PAGE = """<!doctype html><title>refusals</title><script src="/harness.j
   });
 </script>"""
 
-# Menu abuse from the granted page, one case at a time when the test asks:
-# each reports the refusals it met, then whether `app|name` still answers.
+# Menu abuse from the granted page, START being "cases" or "flood": each case
+# reports the refusals it met, then whether `app|name` still answers; the
+# flood edits a shown menu bar without end.
 ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></script>
 <script>
   function menu(command, args) { return __PAVO__.core.invoke("plugin:menu|" + command, args); }
@@ -184,13 +186,13 @@ ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></s
     }
   };
 
-  window.runCase = async function (name) {
+  async function runCase(name) {
     var outcome = await cases[name]();
     var named = await settle(__PAVO__.app.getName());
     report("case", { name: name, outcome: outcome, appName: named });
-  };
+  }
   // Edits the shown bar without end, for a signal to arrive in the middle.
-  window.floodForever = async function () {
+  async function floodForever() {
     var bar = await make("Menu"), item = await make("MenuItem", { text: "item" });
     for (var i = 0; i < 10; i++) {
       var sub = await make("Submenu", { text: "menu " + i });
@@ -203,7 +205,16 @@ ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></s
       await settle(menu("set_text", { rid: item, text: "item " + n }));
       await settle(menu("append", { rid: bar, items: copies(item, 1000) }));
     }
-  };
+  }
+
+  addEventListener("load", async function () {
+    if (START === "cases") {
+      for (var name of Object.keys(cases)) { await runCase(name); }
+      report("all-done");
+    } else {
+      floodForever();
+    }
+  });
 </script>"""
 
 
@@ -326,76 +337,67 @@ def resident_mib(pid):
     raise AssertionError(f"no VmRSS for {pid}")
 
 
+def refusal(text):
+    return {"error": text}
+
+
+OK = {"ok": None}
+
+
 def entries_refusal(entries):
-    """The refusal of an edit that would make a menu show `entries` entries, as a pattern."""
-    return (rf"^the menu pavo-menu-item-\d+ would show {entries} entries; a menu shows at most 10000, "
-            r"a shared submenu counted in each place it appears$")
+    return refusal(f"the menu ID would show {entries} entries; a menu shows at most 10000, "
+                   "a shared submenu counted in each place it appears")
+
+
+def with_generated_ids(value):
+    """The outcome with each id the shell made for an item written as ID."""
+    return json.loads(re.sub(r"pavo-menu-item-\d+", "ID", json.dumps(value)))
 
 
 class MenuAbuse(ShellTestCase):
     window_manager = True
     # Resident memory the abuse may add to the shell's, in MiB: the largest
-    # menu shown as a bar and a popup takes a few tens.
+    # menu shown as a bar and as a popup takes a few tens.
     memory_margin = 200
 
     def test_each_abuse_is_refused_and_the_shell_still_answers(self):
-        self.server.add_page("/", ABUSE_PAGE.replace(
-            "window.runCase = async function (name) {",
-            "addEventListener('load', async function () {"
-            " for (var name of Object.keys(cases)) { await window.runCase(name); } report('all-done'); });\n"
-            "  window.runCase = async function (name) {"))
+        self.server.add_page("/", ABUSE_PAGE.replace("START", '"cases"'))
         shell, _ = self.launch()
         self.wait_for_load("/")
         baseline = resident_mib(shell.process.pid)
 
-        def refusal(text):
-            return {"error": text}
-
         expected = {
-            "deep": lambda o: (
-                self.assertEqual(o["levels"], 32),
-                self.assertRegex(o["refused"],
-                                 r"^the menu pavo-menu-item-\d+ would hold submenus 33 levels deep; "
-                                 r"menus nest at most 32 levels$"),
-                self.assertEqual(o["get"], {"ok": None})),
-            "sharing": lambda o: (
-                self.assertEqual(o["downward"][0], {"ok": None}),
-                self.assertRegex(o["downward"][1]["error"], entries_refusal(1001000)),
-                self.assertEqual(o["downward"][2], {"ok": None}, "a submenu no menu holds fills on its own"),
-                self.assertRegex(o["downward"][3]["error"], entries_refusal(1001000)),
-                self.assertEqual([list(step) for step in o["upward"]], [["ok"], ["error"], ["ok"], ["error"]]),
-                self.assertRegex(o["upward"][3]["error"], entries_refusal(1001000)),
-                self.assertEqual(o["get"], {"ok": None}),
-                self.assertEqual(o["popup"], {"ok": None})),
-            "flood": lambda o: (
-                self.assertRegex(o["flood"]["error"],
-                                 r"^the menu pavo-menu-item-\d+ would hold 100000 items; a menu holds at most 1000$"),
-                self.assertTrue(o["shown"]),
-                self.assertEqual(o["popup"], {"ok": None}),
-                self.assertEqual(o["renamed"], {"ok": None}),
-                self.assertRegex(o["entries"]["error"], entries_refusal(10001))),
-            "cycles": lambda o: (
-                self.assertEqual(o["self"], refusal("the submenu a cannot go inside itself")),
-                self.assertEqual(o["around"], refusal("the submenu a cannot go inside itself"))),
-            "odd": lambda o: (
-                self.assertEqual(o["text"], refusal(
-                    "invalid args `options` for command `new`: `text`: a text of 3145728 bytes is longer than 1024")),
-                self.assertEqual(o["accelerator"], refusal("invalid args `options` for command `new`: "
-                                                           "`accelerator`: a text of 50000 bytes is longer than 1024")),
-                self.assertEqual(o["far"], refusal(
-                    "invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, "
-                    "found 1e+308 and -1e+308")),
-                self.assertEqual(o["markup"], {"ok": None}, "markup is shown as the text it is")),
+            "deep": {"levels": 32, "get": OK,
+                     "refused": "the menu ID would hold submenus 33 levels deep; menus nest at most 32 levels"},
+            # Refused at the second level, wherever the filling starts; a
+            # submenu no menu holds fills on its own.
+            "sharing": {"downward": [OK, entries_refusal(1001000), OK, entries_refusal(1001000)],
+                        "upward": [OK, entries_refusal(1001000), OK, entries_refusal(1001000)],
+                        "get": OK, "popup": OK},
+            "flood": {"flood": refusal("the menu ID would hold 100000 items; a menu holds at most 1000"),
+                      "shown": True, "popup": OK, "renamed": OK, "entries": entries_refusal(10001)},
+            "cycles": {"self": refusal("the submenu a cannot go inside itself"),
+                       "around": refusal("the submenu a cannot go inside itself")},
+            "odd": {
+                "text": refusal(
+                    "invalid args `options` for command `new`: `text`: a text of 3145728 bytes is longer than 1024"),
+                "accelerator": refusal("invalid args `options` for command `new`: "
+                                       "`accelerator`: a text of 50000 bytes is longer than 1024"),
+                "far": refusal("invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, "
+                               "found 1e+308 and -1e+308"),
+                # Shown as the text it is.
+                "markup": OK},
         }
-        for name, check in expected.items():
+        for name, outcome in expected.items():
             with self.subTest(case=name):
                 report = self.server.wait_for_report(lambda r, n=name: r.get("name") == n, kind="case",
                                                      timeout=300, what=f"the {name} abuse to end")
-                check(report["outcome"])
+                times = report["outcome"].pop("times", None)
+                self.assertEqual(with_generated_ids(report["outcome"]), outcome)
                 self.assertEqual(report["appName"], {"ok": "Pavo"}, "app|name answers after the abuse")
                 self.assertTrue(shell.running(), shell.stderr)
                 print(f"{name}: {resident_mib(shell.process.pid):.0f} MiB resident"
-                      + (f", largest menu shown in ms: {report['outcome']['times']}" if name == "flood" else ""))
+                      + (f"; the largest menu built in ms: {times}" if times else ""))
         self.server.wait_for_report(kind="all-done", timeout=300, what="every abuse to end")
         self.assertLess(resident_mib(shell.process.pid), baseline + self.memory_margin)
 
@@ -410,10 +412,7 @@ class EndedInTheMiddleOfMenuAbuse(ShellTestCase):
 
     def test_sigterm_ends_the_shell_in_order_while_a_page_floods_its_menus(self):
         state_file = os.path.join(self.session.config_home, "ai.pavo.desktop", ".window-state.json")
-        self.server.add_page("/", ABUSE_PAGE.replace(
-            "window.floodForever = async function () {",
-            "addEventListener('load', function () { window.floodForever(); });\n"
-            "  window.floodForever = async function () {"))
+        self.server.add_page("/", ABUSE_PAGE.replace("START", '"flood"'))
         shell, _ = self.launch()
         self.server.wait_for_report(kind="flooding", timeout=120, what="the page to flood its menu bar")
 

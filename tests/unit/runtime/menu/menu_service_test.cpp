@@ -181,6 +181,22 @@ namespace {
         EXPECT_TRUE(run("set_as_help_menu_for_nsapp", { { "rid", sub } }));
     }
 
+    TEST_F(MenuCommands, AnItemThePageClosedGetsOneNewNumberWhenListed)
+    {
+        auto const menu = make("Menu", nlohmann::json::object());
+        auto const item = make("MenuItem", { { "id", "a" } });
+        ASSERT_TRUE(run("append", { { "rid", menu }, { "items", { item, item } } }));
+        ASSERT_TRUE(test::run_command(*resources, app, "close", { { "rid", item } }));
+
+        auto const listed = run("items", { { "rid", menu } });
+        ASSERT_TRUE(listed);
+        auto const again = (*listed)[0][0].get<std::uint32_t>();
+        EXPECT_NE(again, item);
+        EXPECT_EQ(*listed, (nlohmann::json { { again, "a", "MenuItem" }, { again, "a", "MenuItem" } }));
+        EXPECT_EQ(*run("get", { { "rid", menu }, { "id", "a" } }), (nlohmann::json { again, "a", "MenuItem" }));
+        EXPECT_EQ(*run("text", { { "rid", again } }), "");
+    }
+
     TEST_F(MenuCommands, WrongInputIsRefusedWithItsReason)
     {
         auto const menu = make("Menu", nlohmann::json::object());

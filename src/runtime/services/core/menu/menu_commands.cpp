@@ -49,10 +49,7 @@ namespace {
 
     nlohmann::json item_json(ResourceTable& table, MenuNodePtr const& item)
     {
-        auto rid = table.find(item.get());
-        if (!rid)
-            rid = table.add(item);
-        return nlohmann::json::array({ *rid, item->id, kind_name(item->type) });
+        return nlohmann::json::array({ rid_in(table, item), item->id, kind_name(item->type) });
     }
 
     // The `items` argument: rids, or [rid, kind] pairs as the page's classes send them.
@@ -86,14 +83,15 @@ namespace {
             + std::to_string(max_menu_text_bytes);
     }
 
-    Result<std::shared_ptr<RgbaImage const>> bounded_icon(Call const& call, RgbaImage image)
+    // Checked before the pixels are copied: an image may be far larger.
+    Result<std::shared_ptr<RgbaImage const>> bounded_icon(Call const& call, RgbaImage const& image)
     {
         if (image.width > max_menu_icon_side || image.height > max_menu_icon_side)
             return fail(bridge::errors::invalid_args(call.command(), "icon",
                 "an icon of " + std::to_string(image.width) + " x " + std::to_string(image.height)
                     + " pixels is larger than " + std::to_string(max_menu_icon_side) + " x "
                     + std::to_string(max_menu_icon_side)));
-        return std::make_shared<RgbaImage const>(std::move(image));
+        return std::make_shared<RgbaImage const>(image);
     }
 
     Result<std::shared_ptr<RgbaImage const>> icon_from(Call const& call, nlohmann::json const& value)
@@ -111,7 +109,7 @@ namespace {
         auto image = call.app().platform().decode_image(*bytes);
         if (!image)
             return failed(image);
-        return bounded_icon(call, std::move(*image));
+        return bounded_icon(call, *image);
     }
 
     template<class T> Result<std::optional<T>> option(Call const& call, nlohmann::json const& options, char const* key)
@@ -227,7 +225,7 @@ namespace {
                 return failed(image);
             node->icon = std::move(*image);
         }
-        auto rid = (*table)->add(node);
+        auto const rid = rid_in(**table, node);
         return nlohmann::json::array({ rid, node->id });
     }
 
@@ -507,7 +505,7 @@ namespace {
         if (!table)
             return failed(table);
         auto menu = default_menu(call.app().context().config.product_name, [&] { return service.next_id(); });
-        auto rid = (*table)->add(menu);
+        auto const rid = rid_in(**table, menu);
         return nlohmann::json::array({ rid, menu->id });
     }
 

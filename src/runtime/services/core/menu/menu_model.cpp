@@ -347,6 +347,17 @@ bool holds(MenuNode const& menu, MenuNode const& item)
     return false;
 }
 
+resources::Rid rid_in(resources::ResourceTable& table, MenuNodePtr const& node)
+{
+    if (node->rid) {
+        auto held = table.get(*node->rid);
+        if (held && held->get() == node.get())
+            return *node->rid;
+    }
+    node->rid = table.add(node);
+    return *node->rid;
+}
+
 Predefined predefined_for(MenuCommand command)
 {
     for (auto const& [each, item] : commands)

@@ -94,6 +94,10 @@ public:
     // The document whose page made the handler; no other hears from it.
     bridge::DocumentId handler_document = 0;
 
+    // The number the page last had for it, so that listing a menu need not
+    // search the page's whole table for each item.
+    std::optional<resources::Rid> rid;
+
     bool holds_items() const { return type == ItemKind::Menu || type == ItemKind::Submenu; }
     std::vector<MenuNodePtr> const& items() const { return m_items; }
     // Entries the menu shows, every level counted (see max_menu_entries).
@@ -133,6 +137,10 @@ MenuNodePtr find_item(MenuNode const& menu, std::string_view id);
 
 // Whether the item is in the menu at any depth, or is the menu.
 bool holds(MenuNode const& menu, MenuNode const& item);
+
+// The number the node has in the table, given it now when it has none (the
+// page closed it, or the shell made it).
+resources::Rid rid_in(resources::ResourceTable& table, MenuNodePtr const& node);
 
 // The predefined item that stands for one of the shell's menu commands, and back.
 Predefined predefined_for(MenuCommand command);

@@ -42,10 +42,8 @@ Result<nlohmann::json> MenuService::replace_window_menu(
     if (!previous)
         previous = default_menu(app.context().config.product_name, [this] { return next_id(); });
     // A menu the page closed while it was shown gets a number again.
-    auto rid = table.find(previous.get());
-    if (!rid)
-        rid = table.add(previous);
-    return nlohmann::json::array({ *rid, previous->id });
+    auto const rid = rid_in(table, previous);
+    return nlohmann::json::array({ rid, previous->id });
 }
 
 Result<void> MenuService::popup(App& app, Window& window, MenuNodePtr const& menu, std::optional<ViewPoint> at)

@@ -7,6 +7,7 @@ import os
 import re
 import signal
 import subprocess
+import time
 import unittest
 
 from harness import ShellTestCase, wait_until, x11
@@ -416,9 +417,11 @@ class EndedInTheMiddleOfMenuAbuse(ShellTestCase):
         shell, _ = self.launch()
         self.server.wait_for_report(kind="flooding", timeout=120, what="the page to flood its menu bar")
 
+        sent = time.monotonic()
         os.kill(shell.process.pid, signal.SIGTERM)
 
         self.assertEqual(shell.wait_exit(timeout=60), 0)
+        print(f"ended {time.monotonic() - sent:.2f} s after SIGTERM")
         self.assertEqual(shell.own_stderr, "")
         with open(state_file, encoding="utf-8") as handle:
             self.assertIn("main", json.load(handle), "the window state is saved as on a normal close")

@@ -172,10 +172,16 @@ ABUSE_PAGE = """<!doctype html><title>abuse</title><script src="/harness.js"></s
       return { self: await settle(menu("append", { rid: a, items: [a] })),
                around: await settle(menu("insert", { rid: b, items: [a], position: 0 })) };
     },
-    // What a menu shows, at absurd sizes and places.
+    // What a menu shows, at absurd sizes and places; a bar the page let go of.
     odd: async function () {
       var bar = await make("Menu");
+      var freed = await make("Menu"), kept = await make("MenuItem", { text: "kept" });
+      await menu("append", { rid: freed, items: [kept] });
+      await menu("set_as_window_menu", { rid: freed });
+      await __PAVO__.core.invoke("plugin:resources|close", { rid: freed });
       return {
+        freedEdit: await settle(menu("set_text", { rid: kept, text: "still shown" })),
+        freedItems: await settle(menu("items", { rid: freed })),
         text: await settle(make("MenuItem", { text: "<b>".repeat(1 << 20) })),
         accelerator: await settle(make("MenuItem", { accelerator: "Ctrl+".repeat(10000) })),
         far: await settle(menu("popup", { rid: bar, at: { x: 1e308, y: -1e308 } })),
@@ -351,8 +357,9 @@ def entries_refusal(entries):
 
 
 def with_generated_ids(value):
-    """The outcome with each id the shell made for an item written as ID."""
-    return json.loads(re.sub(r"pavo-menu-item-\d+", "ID", json.dumps(value)))
+    """The outcome with each id the shell made for an item, and each resource number, written as ID."""
+    text = re.sub(r"resource \d+", "resource ID", json.dumps(value))
+    return json.loads(re.sub(r"pavo-menu-item-\d+", "ID", text))
 
 
 class MenuAbuse(ShellTestCase):
@@ -387,7 +394,9 @@ class MenuAbuse(ShellTestCase):
                 "far": refusal("invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, "
                                "found 1e+308 and -1e+308"),
                 # Shown as the text it is.
-                "markup": OK},
+                "markup": OK,
+                "freedEdit": OK,
+                "freedItems": refusal("resource ID does not exist: it was closed, or the page that made it has gone")},
         }
         for name, outcome in expected.items():
             with self.subTest(case=name):

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,7 +89,8 @@ struct MenuEntryView {
     bool enabled = true;
     bool checked = false;
     std::optional<Accelerator> accelerator;
-    std::optional<RgbaImage> icon;
+    // Shared with the item: an item shown in many places holds its pixels once.
+    std::shared_ptr<RgbaImage const> icon;
     MenuCommand command = MenuCommand::About;
     // For the About command: what its dialog shows instead of the shell's
     // own name and version, when the page gave them.

@@ -71,6 +71,9 @@ GtkBackend::GtkBackend()
 GtkBackend::~GtkBackend()
 {
     m_alive->store(false);
+    for (guint source : m_signal_sources)
+        if (source)
+            g_source_remove(source);
     g_main_loop_unref(m_loop);
     m_downloads.reset();
     if (m_web_context)
@@ -129,8 +132,9 @@ void GtkBackend::run_loop(std::function<void()> on_ready)
     // A session that ends, or `kill`, asks with SIGTERM, a terminal with SIGINT
     // or SIGHUP: each ends the program as its Quit item does, so that the
     // services' exit work (the window state, the guard's socket file) is done.
-    std::array<guint, 3> signal_sources {};
-    std::ranges::transform(std::array { SIGTERM, SIGINT, SIGHUP }, signal_sources.begin(),
+    // The handlers stay until the backend goes: a second signal during that
+    // work must not cut it short.
+    std::ranges::transform(std::array { SIGTERM, SIGINT, SIGHUP }, m_signal_sources.begin(),
         [this](int signal) { return g_unix_signal_add(signal, quit_on_signal, this); });
 
     // The first idle turn of the loop is the moment it is ready.
@@ -140,9 +144,6 @@ void GtkBackend::run_loop(std::function<void()> on_ready)
     });
     if (!m_quit_requested)
         g_main_loop_run(m_loop);
-
-    for (guint source : signal_sources)
-        g_source_remove(source);
 }
 
 void GtkBackend::quit_loop()

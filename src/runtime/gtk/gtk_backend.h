@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<DownloadSaver> m_downloads;
     GMainLoop* m_loop = nullptr;
     bool m_quit_requested = false;
+    std::array<guint, 3> m_signal_sources {};
     // Tasks posted to the main context check it, so that none runs after the
     // backend is gone.
     std::shared_ptr<std::atomic<bool>> m_alive;

@@ -348,15 +348,15 @@ Result<void> GtkShellWindow::popup_menu(MenuView menu, std::optional<ViewPoint> 
     GdkWindow* surface = view ? gtk_widget_get_window(view) : nullptr;
     if (!surface)
         return fail("the web view is not shown");
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer)
+        return fail("there is no pointer to show the menu at");
     GdkRectangle place { 0, 0, 1, 1 };
     if (at) {
         place.x = static_cast<int>(std::lround(at->x));
         place.y = static_cast<int>(std::lround(at->y));
     } else {
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer)
-            return fail("there is no pointer to show the menu at");
         gdk_window_get_device_position(surface, pointer, &place.x, &place.y, nullptr);
     }
     drop_popup();
@@ -365,7 +365,16 @@ Result<void> GtkShellWindow::popup_menu(MenuView menu, std::optional<ViewPoint> 
     g_object_add_weak_pointer(G_OBJECT(m_popup), reinterpret_cast<gpointer*>(&m_popup));
     gtk_menu_attach_to_widget(GTK_MENU(m_popup), view, nullptr);
     gtk_widget_show_all(m_popup);
-    gtk_menu_popup_at_rect(GTK_MENU(m_popup), surface, &place, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    // The page asks from script, with no click of its own on the way: the
+    // menu takes the pointer as a click would have given it, and GTK has
+    // nothing to warn about on every call.
+    GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    trigger->button.window = GDK_WINDOW(g_object_ref(surface));
+    trigger->button.time = GDK_CURRENT_TIME;
+    trigger->button.button = GDK_BUTTON_SECONDARY;
+    gdk_event_set_device(trigger, pointer);
+    gtk_menu_popup_at_rect(GTK_MENU(m_popup), surface, &place, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    gdk_event_free(trigger);
     return {};
 }
 

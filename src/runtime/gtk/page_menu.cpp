@@ -5,6 +5,7 @@
 #include "runtime/gtk/menu_bar.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace {
         PageMenuActions actions;
         // The command entries, by key, for their handler to read.
         std::vector<MenuEntryView> commands;
+        // Each icon scaled once, however many places show its item.
+        std::map<RgbaImage const*, GObjectPtr<GdkPixbuf>> icons;
     };
 
     constexpr char const* key_data = "pavo-menu-key";
@@ -56,7 +59,7 @@ namespace {
         return GdkModifierType(mask);
     }
 
-    GtkWidget* icon_widget(RgbaImage const& image)
+    GObjectPtr<GdkPixbuf> scaled_icon(RgbaImage const& image)
     {
         // The pixbuf borrows the bytes; the scaled copy it makes owns its own.
         GObjectPtr<GdkPixbuf> full(gdk_pixbuf_new_from_data(const_cast<guint8*>(image.rgba.data()), GDK_COLORSPACE_RGB,
@@ -65,12 +68,19 @@ namespace {
         double const scale = double(icon_size) / double(std::max(image.width, image.height));
         int const width = std::max(1, int(image.width * scale));
         int const height = std::max(1, int(image.height * scale));
-        GObjectPtr<GdkPixbuf> scaled(gdk_pixbuf_scale_simple(full.get(), width, height, GDK_INTERP_BILINEAR));
+        return GObjectPtr<GdkPixbuf>(gdk_pixbuf_scale_simple(full.get(), width, height, GDK_INTERP_BILINEAR));
+    }
+
+    GtkWidget* icon_widget(RgbaImage const& image, PageMenuContext* context)
+    {
+        auto& scaled = context->icons[&image];
+        if (!scaled)
+            scaled = scaled_icon(image);
         return gtk_image_new_from_pixbuf(scaled.get());
     }
 
     // A plain or check item, or one with an icon before its text.
-    GtkWidget* labelled_item(MenuEntryView const& entry)
+    GtkWidget* labelled_item(MenuEntryView const& entry, PageMenuContext* context)
     {
         if (entry.kind == MenuEntryView::Kind::Check) {
             GtkWidget* item = gtk_check_menu_item_new_with_label(entry.text.c_str());
@@ -85,7 +95,7 @@ namespace {
         GtkWidget* label = gtk_accel_label_new(entry.text.c_str());
         gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
         gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
-        gtk_box_pack_start(GTK_BOX(row), icon_widget(*entry.icon), FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(row), icon_widget(*entry.icon, context), FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(item), row);
         return item;
@@ -97,6 +107,7 @@ namespace {
         return GTK_IS_ACCEL_LABEL(child) ? GTK_ACCEL_LABEL(child) : nullptr;
     }
 
+    // As deep as the menu nests, which its model bounds.
     void fill(GtkMenuShell* shell, std::vector<MenuEntryView> const& entries, GtkAccelGroup* accelerators,
         PageMenuContext* context);
 
@@ -133,7 +144,7 @@ namespace {
         }
         case MenuEntryView::Kind::Item:
         case MenuEntryView::Kind::Check: {
-            item = labelled_item(entry);
+            item = labelled_item(entry, context);
             g_object_set_data(G_OBJECT(item), key_data, GUINT_TO_POINTER(entry.key));
             g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), context);
             if (entry.accelerator) {
@@ -158,10 +169,12 @@ namespace {
 
     GtkWidget* build(GtkWidget* root, MenuView const& view, GtkAccelGroup* accelerators, PageMenuActions actions)
     {
-        auto* context = new PageMenuContext { std::move(actions), {} };
+        auto* context = new PageMenuContext { std::move(actions), {}, {} };
         g_object_set_data_full(G_OBJECT(root), "pavo-page-menu-context", context,
             [](gpointer data) { delete static_cast<PageMenuContext*>(data); });
         fill(GTK_MENU_SHELL(root), view.entries, accelerators, context);
+        // The images hold their pixbufs; the view the keys point into goes.
+        context->icons.clear();
         return root;
     }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pavo::runtime::menu {
 namespace {
 
@@ -179,6 +181,22 @@ namespace {
         EXPECT_TRUE(run("set_as_help_menu_for_nsapp", { { "rid", sub } }));
     }
 
+    TEST_F(MenuCommands, AnItemThePageClosedGetsOneNewNumberWhenListed)
+    {
+        auto const menu = make("Menu", nlohmann::json::object());
+        auto const item = make("MenuItem", { { "id", "a" } });
+        ASSERT_TRUE(run("append", { { "rid", menu }, { "items", { item, item } } }));
+        ASSERT_TRUE(test::run_command(*resources, app, "close", { { "rid", item } }));
+
+        auto const listed = run("items", { { "rid", menu } });
+        ASSERT_TRUE(listed);
+        auto const again = (*listed)[0][0].get<std::uint32_t>();
+        EXPECT_NE(again, item);
+        EXPECT_EQ(*listed, (nlohmann::json { { again, "a", "MenuItem" }, { again, "a", "MenuItem" } }));
+        EXPECT_EQ(*run("get", { { "rid", menu }, { "id", "a" } }), (nlohmann::json { again, "a", "MenuItem" }));
+        EXPECT_EQ(*run("text", { { "rid", again } }), "");
+    }
+
     TEST_F(MenuCommands, WrongInputIsRefusedWithItsReason)
     {
         auto const menu = make("Menu", nlohmann::json::object());
@@ -215,11 +233,86 @@ namespace {
             { "popup", { { "rid", menu }, { "at", { 1, 2 } } },
                 "invalid args `at` for command `popup`: expected an object with numbers x and y, found an array" },
             { "popup", { { "rid", menu }, { "window", "settings" } }, "no window is labelled settings" },
+            { "popup", { { "rid", menu }, { "at", { { "x", 1e300 }, { "y", 0 } } } },
+                "invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, found 1e+300 and "
+                "0" },
+            { "popup", { { "rid", menu }, { "at", { { "x", 10 }, { "y", -40000 } } } },
+                "invalid args `at` for command `popup`: x and y must lie between -32767 and 32767, found 10 and "
+                "-40000" },
+            { "new", { { "kind", "MenuItem" }, { "options", { { "text", std::string(1025, 'a') } } } },
+                "invalid args `options` for command `new`: `text`: a text of 1025 bytes is longer than 1024" },
+            { "new", { { "kind", "MenuItem" }, { "options", { { "id", std::string(5000, 'i') } } } },
+                "invalid args `options` for command `new`: `id`: a text of 5000 bytes is longer than 1024" },
+            { "new",
+                { { "kind", "Predefined" },
+                    { "options", { { "item", { { "About", { { "version", std::string(2000, 'v') } } } } } } } },
+                "invalid args `options` for command `new`: `item` About `version`: a text of 2000 bytes is longer "
+                "than 1024" },
+            { "set_text", { { "rid", item }, { "text", std::string(1 << 20, 't') } },
+                "invalid args `text` for command `set_text`: a text of 1048576 bytes is longer than 1024" },
         };
         for (auto const& c : cases) {
-            SCOPED_TRACE(c.payload.dump());
+            SCOPED_TRACE(c.payload.dump().substr(0, 200));
             EXPECT_EQ(error_of(c.command, c.payload), c.error);
         }
+        EXPECT_EQ(*run("text", { { "rid", item } }), "") << "a refused text changes nothing";
+        EXPECT_FALSE(window.popup);
+    }
+
+    TEST_F(MenuCommands, IconsLargerThanAMenuShowsAreRefused)
+    {
+        auto const image = [](std::uint32_t width, std::uint32_t height) {
+            return RgbaImage { width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4) };
+        };
+        struct Case {
+            RgbaImage decoded;
+            char const* error; // null when taken
+        };
+        Case const cases[] = {
+            { image(256, 256), nullptr },
+            { image(257, 1),
+                "invalid args `icon` for command `new`: an icon of 257 x 1 pixels is larger than 256 x "
+                "256" },
+            { image(1, 4096),
+                "invalid args `icon` for command `new`: an icon of 1 x 4096 pixels is larger than 256 "
+                "x 256" },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.decoded.width);
+            app.fake_platform.decoded = c.decoded;
+            auto made = run("new", { { "kind", "Icon" }, { "options", { { "icon", { 1, 2 } } } } });
+            if (c.error) {
+                ASSERT_FALSE(made);
+                EXPECT_EQ(made.error().message, c.error);
+            } else {
+                EXPECT_TRUE(made) << made.error().message;
+            }
+        }
+    }
+
+    TEST_F(MenuCommands, TheBarIsBuiltAgainOnlyForEditsItShows)
+    {
+        auto const bar = make("Menu", nlohmann::json::object());
+        auto const file = make("Submenu", { { "text", "File" } });
+        auto const shown = make("MenuItem", { { "text", "Open" } });
+        auto const elsewhere = make("MenuItem", { { "text", "Other" } });
+        auto const context = make("Menu", nlohmann::json::object());
+        ASSERT_TRUE(run("append", { { "rid", file }, { "items", { shown } } }));
+        ASSERT_TRUE(run("append", { { "rid", bar }, { "items", { file } } }));
+        ASSERT_TRUE(run("set_as_window_menu", { { "rid", bar } }));
+        auto const builds = [&] { return std::ranges::count(window.log, std::string("set_menu")); };
+        auto const before = builds();
+
+        ASSERT_TRUE(run("set_text", { { "rid", elsewhere }, { "text", "Still other" } }));
+        ASSERT_TRUE(run("append", { { "rid", context }, { "items", { elsewhere, shown } } }));
+        EXPECT_EQ(builds(), before) << "nothing the bar shows changed";
+
+        ASSERT_TRUE(run("set_text", { { "rid", shown }, { "text", "Open…" } }));
+        EXPECT_EQ(builds(), before + 1);
+        EXPECT_EQ(window.menu_bar->entries[0].children[0].text, "Open…");
+        ASSERT_TRUE(run("remove_at", { { "rid", file }, { "position", 0 } }));
+        EXPECT_EQ(builds(), before + 2);
+        EXPECT_TRUE(window.menu_bar->entries[0].children.empty());
     }
 
 } // namespace

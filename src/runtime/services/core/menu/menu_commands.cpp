@@ -49,10 +49,7 @@ namespace {
 
     nlohmann::json item_json(ResourceTable& table, MenuNodePtr const& item)
     {
-        auto rid = table.find(item.get());
-        if (!rid)
-            rid = table.add(item);
-        return nlohmann::json::array({ *rid, item->id, kind_name(item->type) });
+        return nlohmann::json::array({ rid_in(table, item), item->id, kind_name(item->type) });
     }
 
     // The `items` argument: rids, or [rid, kind] pairs as the page's classes send them.
@@ -76,19 +73,43 @@ namespace {
         return nodes;
     }
 
-    Result<RgbaImage> icon_from(Call const& call, nlohmann::json const& value)
+    // Every text of an item is copied into each place it is shown; why one
+    // is refused, if it is.
+    std::optional<std::string> overlong(std::string_view text)
+    {
+        if (text.size() <= max_menu_text_bytes)
+            return std::nullopt;
+        return "a text of " + std::to_string(text.size()) + " bytes is longer than "
+            + std::to_string(max_menu_text_bytes);
+    }
+
+    // Checked before the pixels are copied: an image may be far larger.
+    Result<std::shared_ptr<RgbaImage const>> bounded_icon(Call const& call, RgbaImage const& image)
+    {
+        if (image.width > max_menu_icon_side || image.height > max_menu_icon_side)
+            return fail(bridge::errors::invalid_args(call.command(), "icon",
+                "an icon of " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                    + " pixels is larger than " + std::to_string(max_menu_icon_side) + " x "
+                    + std::to_string(max_menu_icon_side)));
+        return std::make_shared<RgbaImage const>(image);
+    }
+
+    Result<std::shared_ptr<RgbaImage const>> icon_from(Call const& call, nlohmann::json const& value)
     {
         if (value.is_number()) {
             auto image = image::image_argument_value(call, value);
             if (!image)
                 return failed(image);
-            return (*image)->image();
+            return bounded_icon(call, (*image)->image());
         }
         auto bytes = bridge::decode_argument<std::vector<std::uint8_t>>(value);
         if (!bytes)
             return fail(
                 bridge::errors::invalid_args(call.command(), "icon", "expected an image rid or " + bytes.error()));
-        return call.app().platform().decode_image(*bytes);
+        auto image = call.app().platform().decode_image(*bytes);
+        if (!image)
+            return failed(image);
+        return bounded_icon(call, *image);
     }
 
     template<class T> Result<std::optional<T>> option(Call const& call, nlohmann::json const& options, char const* key)
@@ -100,6 +121,11 @@ namespace {
         if (!value)
             return fail(bridge::errors::invalid_args(
                 call.command(), "options", std::string("`") + key + "`: " + value.error()));
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (auto reason = overlong(*value))
+                return fail(
+                    bridge::errors::invalid_args(call.command(), "options", std::string("`") + key + "`: " + *reason));
+        }
         return std::optional<T>(std::move(*value));
     }
 
@@ -123,6 +149,11 @@ namespace {
                 "`item` is not a predefined item: " + (found->is_string() ? name : bridge::describe_value(*found))));
         node.predefined = *predefined;
         if (*predefined == Predefined::About && about.is_object()) {
+            for (char const* key : { "name", "version" })
+                if (auto it = about.find(key); it != about.end() && it->is_string())
+                    if (auto reason = overlong(it->get_ref<std::string const&>()))
+                        return fail(bridge::errors::invalid_args(
+                            call.command(), "options", std::string("`item` About `") + key + "`: " + *reason));
             if (auto it = about.find("name"); it != about.end() && it->is_string())
                 node.about_name = it->get<std::string>();
             if (auto it = about.find("version"); it != about.end() && it->is_string())
@@ -194,7 +225,7 @@ namespace {
                 return failed(image);
             node->icon = std::move(*image);
         }
-        auto rid = (*table)->add(node);
+        auto const rid = rid_in(**table, node);
         return nlohmann::json::array({ rid, node->id });
     }
 
@@ -209,9 +240,9 @@ namespace {
         auto items = items_argument(call, **table);
         if (!items)
             return failed(items);
-        if (auto inserted = insert_items(**menu, *items, position.value_or((*menu)->items.size())); !inserted)
+        if (auto inserted = insert_items(**menu, *items, position.value_or((*menu)->items().size())); !inserted)
             return failed(inserted);
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         return nullptr;
     }
 
@@ -253,7 +284,7 @@ namespace {
             return failed(node);
         if (auto removed = remove_item(**menu, **node); !removed)
             return failed(removed);
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         return nullptr;
     }
 
@@ -270,7 +301,7 @@ namespace {
             return failed(removed);
         if (!*removed)
             return nullptr;
-        service.refresh(call.app());
+        service.refresh(call.app(), **menu);
         auto table = resources::table_of(call);
         if (!table)
             return failed(table);
@@ -286,7 +317,7 @@ namespace {
         if (!table)
             return failed(table);
         auto list = nlohmann::json::array();
-        for (auto const& item : (*menu)->items)
+        for (auto const& item : (*menu)->items())
             list.push_back(item_json(**table, item));
         return list;
     }
@@ -324,8 +355,10 @@ namespace {
         auto text = call.required<std::string>("text");
         if (!text)
             return failed(text);
+        if (auto reason = overlong(*text))
+            return fail(bridge::errors::invalid_args(call.command(), "text", *reason));
         (*node)->text = std::move(*text);
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -346,7 +379,7 @@ namespace {
         if (!enabled)
             return failed(enabled);
         (*node)->enabled = *enabled;
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -367,7 +400,7 @@ namespace {
         if (!checked)
             return failed(checked);
         (*node)->checked = *checked;
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -388,7 +421,7 @@ namespace {
                 return failed(parsed);
             (*node)->accelerator = std::move(*parsed);
         }
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
 
@@ -408,9 +441,11 @@ namespace {
                 return failed(image);
             (*node)->icon = std::move(*image);
         }
-        service.refresh(call.app());
+        service.refresh(call.app(), **node);
         return nullptr;
     }
+
+    constexpr double max_popup_coordinate = 32767;
 
     Result<std::optional<ViewPoint>> point_argument(Call const& call)
     {
@@ -424,7 +459,17 @@ namespace {
             || !value["y"].is_number())
             return fail(bridge::errors::invalid_args(call.command(), "at",
                 "expected an object with numbers x and y, found " + bridge::describe_value(value)));
-        return std::optional<ViewPoint>(ViewPoint { value["x"].get<double>(), value["y"].get<double>() });
+        ViewPoint const point { value["x"].get<double>(), value["y"].get<double>() };
+        // Window coordinates are whole numbers of 16 bits on the display.
+        auto const placeable = [](double coordinate) {
+            return coordinate >= -max_popup_coordinate && coordinate <= max_popup_coordinate;
+        };
+        if (!placeable(point.x) || !placeable(point.y))
+            return fail(bridge::errors::invalid_args(call.command(), "at",
+                "x and y must lie between -" + std::to_string(int(max_popup_coordinate)) + " and "
+                    + std::to_string(int(max_popup_coordinate)) + ", found " + value["x"].dump() + " and "
+                    + value["y"].dump()));
+        return std::optional<ViewPoint>(point);
     }
 
     Result<Window*> window_argument(Call const& call)
@@ -460,7 +505,7 @@ namespace {
         if (!table)
             return failed(table);
         auto menu = default_menu(call.app().context().config.product_name, [&] { return service.next_id(); });
-        auto rid = (*table)->add(menu);
+        auto const rid = rid_in(**table, menu);
         return nlohmann::json::array({ rid, menu->id });
     }
 

@@ -8,6 +8,7 @@
 #include "runtime/services/core/resources/resource_table.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,20 @@ std::string_view kind_name(ItemKind kind);
 std::optional<ItemKind> kind_named(std::string_view name);
 std::optional<Predefined> predefined_named(std::string_view name);
 
+// What one menu may hold. A real application stays far below each; they keep
+// every walk over a menu, and every widget tree built from one, small
+// whatever the page does.
+inline constexpr std::size_t max_menu_depth = 32; // submenus one inside the next, below a menu
+inline constexpr std::size_t max_menu_items = 1000; // items directly in one menu
+// Entries a menu shows, all levels together, a shared submenu counted once
+// per place it appears.
+inline constexpr std::size_t max_menu_entries = 10000;
+inline constexpr std::size_t max_menu_text_bytes = 1024; // an id, a text, an About name or version
+inline constexpr std::uint32_t max_menu_icon_side = 256; // pixels
+
+class MenuNode;
+using MenuNodePtr = std::shared_ptr<MenuNode>;
+
 // A menu, a submenu or an item, as the page built it. A menu holds its items
 // by reference: the same item may sit in several menus, and an edit of it
 // shows in all of them.
@@ -57,6 +72,9 @@ public:
         , id(std::move(item_id))
     {
     }
+    ~MenuNode() override;
+    MenuNode(MenuNode const&) = delete;
+    MenuNode& operator=(MenuNode const&) = delete;
 
     std::string_view kind() const override;
 
@@ -66,7 +84,7 @@ public:
     bool enabled = true;
     bool checked = false;
     std::optional<Accelerator> accelerator;
-    std::optional<RgbaImage> icon;
+    std::shared_ptr<RgbaImage const> icon;
     Predefined predefined = Predefined::Separator;
     // What a predefined About item's dialog shows; empty for the shell's own.
     std::string about_name;
@@ -75,15 +93,37 @@ public:
     std::optional<bridge::ChannelId> handler;
     // The document whose page made the handler; no other hears from it.
     bridge::DocumentId handler_document = 0;
-    std::vector<std::shared_ptr<MenuNode>> items;
+
+    // The number the page last had for it, so that listing a menu need not
+    // search the page's whole table for each item.
+    std::optional<resources::Rid> rid;
 
     bool holds_items() const { return type == ItemKind::Menu || type == ItemKind::Submenu; }
+    std::vector<MenuNodePtr> const& items() const { return m_items; }
+    // Entries the menu shows, every level counted (see max_menu_entries).
+    std::size_t entries() const { return m_entries; }
+    // Levels of submenus below it: 0 when it holds none.
+    std::size_t depth() const { return m_depth; }
+    // The menus that hold it directly, each with the number of times.
+    std::map<MenuNode*, std::size_t> const& holders() const { return m_holders; }
+
+private:
+    friend Result<void> insert_items(MenuNode&, std::vector<MenuNodePtr> const&, std::size_t);
+    friend Result<MenuNodePtr> remove_item_at(MenuNode&, std::size_t);
+
+    std::vector<MenuNodePtr> m_items;
+    // Kept up to date by every edit, so that a bound is checked at the edit
+    // that would cross it without walking what the menu holds.
+    std::size_t m_entries = 0;
+    std::size_t m_depth = 0;
+    // Back to the menus that hold it, which unregister when they go: what an
+    // edit changes above the edited menu is found from here.
+    std::map<MenuNode*, std::size_t> m_holders;
 };
 
-using MenuNodePtr = std::shared_ptr<MenuNode>;
-
 // Puts the items into the menu before `position` (0 is the front, the item
-// count the end). Either every item goes in or, on an error, none.
+// count the end). Either every item goes in or, on an error, none: a menu
+// inside itself, and a menu over one of the bounds above, are refused.
 Result<void> insert_items(MenuNode& menu, std::vector<MenuNodePtr> const& items, std::size_t position);
 
 // Takes the item out of the menu; an error when the menu does not hold it directly.
@@ -94,6 +134,13 @@ Result<MenuNodePtr> remove_item_at(MenuNode& menu, std::size_t position);
 
 // The first item with that id, at any depth, in depth-first order.
 MenuNodePtr find_item(MenuNode const& menu, std::string_view id);
+
+// Whether the item is in the menu at any depth, or is the menu.
+bool holds(MenuNode const& menu, MenuNode const& item);
+
+// The number the node has in the table, given it now when it has none (the
+// page closed it, or the shell made it).
+resources::Rid rid_in(resources::ResourceTable& table, MenuNodePtr const& node);
 
 // The predefined item that stands for one of the shell's menu commands, and back.
 Predefined predefined_for(MenuCommand command);

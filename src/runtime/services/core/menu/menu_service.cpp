@@ -42,10 +42,8 @@ Result<nlohmann::json> MenuService::replace_window_menu(
     if (!previous)
         previous = default_menu(app.context().config.product_name, [this] { return next_id(); });
     // A menu the page closed while it was shown gets a number again.
-    auto rid = table.find(previous.get());
-    if (!rid)
-        rid = table.add(previous);
-    return nlohmann::json::array({ *rid, previous->id });
+    auto const rid = rid_in(table, previous);
+    return nlohmann::json::array({ rid, previous->id });
 }
 
 Result<void> MenuService::popup(App& app, Window& window, MenuNodePtr const& menu, std::optional<ViewPoint> at)
@@ -55,11 +53,12 @@ Result<void> MenuService::popup(App& app, Window& window, MenuNodePtr const& men
     return window.popup_menu(std::move(rendered.view), at, std::move(activated));
 }
 
-void MenuService::refresh(App& app)
+void MenuService::refresh(App& app, MenuNode const& edited)
 {
     for (auto const& [label, menu] : m_window_menus) {
         Window* window = app.window(label);
-        if (!window)
+        // A menu bar is built anew for an edit it shows, and only then.
+        if (!window || !holds(*menu, edited))
             continue;
         auto rendered = render(*menu);
         auto activated = on_activated(app, label, menu, rendered);

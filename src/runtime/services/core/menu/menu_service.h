@@ -37,9 +37,9 @@ public:
 
     Result<void> popup(App& app, Window& window, MenuNodePtr const& menu, std::optional<ViewPoint> at);
 
-    // Shows again the page menus of the windows, after the page edited a menu
-    // or an item that may be in them.
-    void refresh(App& app);
+    // Shows again the page menus of the windows that hold `edited`, after the
+    // page edited it.
+    void refresh(App& app, MenuNode const& edited);
 
 private:
     MenuActivated on_activated(App& app, std::string window, MenuNodePtr const& menu, RenderedMenu const& rendered);

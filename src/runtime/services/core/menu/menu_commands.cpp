@@ -225,8 +225,11 @@ namespace {
                 return failed(image);
             node->icon = std::move(*image);
         }
-        auto const rid = rid_in(**table, node);
-        return nlohmann::json::array({ rid, node->id });
+        auto const rid = (*table)->try_add(node);
+        if (!rid)
+            return failed(rid);
+        node->rid = *rid;
+        return nlohmann::json::array({ *rid, node->id });
     }
 
     Reply insert_at(MenuService& service, Call const& call, std::optional<std::size_t> position)
@@ -433,14 +436,20 @@ namespace {
         auto icon = call.optional<nlohmann::json>("icon");
         if (!icon)
             return failed(icon);
-        if (!*icon) {
-            (*node)->icon.reset();
-        } else {
+        std::shared_ptr<RgbaImage const> next;
+        if (*icon) {
             auto image = icon_from(call, **icon);
             if (!image)
                 return failed(image);
-            (*node)->icon = std::move(*image);
+            next = std::move(*image);
         }
+        auto table = resources::table_of(call);
+        if (!table)
+            return failed(table);
+        auto const pixels = next ? std::uint64_t { next->width } * next->height : 0;
+        if (auto priced = (*table)->reprice(*call.required<std::uint32_t>("rid"), pixels); !priced)
+            return failed(priced);
+        (*node)->icon = std::move(next);
         service.refresh(call.app(), **node);
         return nullptr;
     }
@@ -505,8 +514,11 @@ namespace {
         if (!table)
             return failed(table);
         auto menu = default_menu(call.app().context().config.product_name, [&] { return service.next_id(); });
-        auto const rid = rid_in(**table, menu);
-        return nlohmann::json::array({ rid, menu->id });
+        auto const rid = (*table)->try_add(menu);
+        if (!rid)
+            return failed(rid);
+        menu->rid = *rid;
+        return nlohmann::json::array({ *rid, menu->id });
     }
 
     Reply set_as_menu(MenuService& service, Call const& call, Window* window)

@@ -77,6 +77,11 @@ public:
     MenuNode& operator=(MenuNode const&) = delete;
 
     std::string_view kind() const override;
+    // The icon's, which the page's budget of pixels counts.
+    std::uint64_t pixels() const override
+    {
+        return icon ? std::uint64_t { icon->width } * icon->height : 0;
+    }
 
     ItemKind type;
     std::string id;

@@ -16,9 +16,10 @@ std::string too_many_pixels(std::uint64_t asked)
 
 Rid ResourceTable::add(std::shared_ptr<Resource> resource)
 {
-    m_pixels += resource->pixels();
+    auto const pixels = resource->pixels();
+    m_pixels += pixels;
     m_rids.try_emplace(resource.get(), ++m_last);
-    m_resources.emplace(m_last, std::move(resource));
+    m_resources.emplace(m_last, Held { std::move(resource), pixels });
     return m_last;
 }
 
@@ -38,7 +39,20 @@ Result<std::shared_ptr<Resource>> ResourceTable::get(Rid rid) const
     if (found == m_resources.end())
         return fail(
             "resource " + std::to_string(rid) + " does not exist: it was closed, or the page that made it has gone");
-    return found->second;
+    return found->second.resource;
+}
+
+Result<void> ResourceTable::reprice(Rid rid, std::uint64_t pixels)
+{
+    auto found = m_resources.find(rid);
+    if (found == m_resources.end())
+        return std::unexpected(get(rid).error());
+    auto const others = m_pixels - found->second.pixels;
+    if (pixels > max_pixels - others)
+        return fail(too_many_pixels(pixels));
+    m_pixels = others + pixels;
+    found->second.pixels = pixels;
+    return {};
 }
 
 std::optional<Rid> ResourceTable::find(Resource const* resource) const
@@ -54,9 +68,10 @@ Result<void> ResourceTable::close(Rid rid)
     auto const found = m_resources.find(rid);
     if (found == m_resources.end())
         return std::unexpected(get(rid).error());
-    m_pixels -= found->second->pixels();
+    m_pixels -= found->second.pixels;
     // An object held under two numbers keeps the other.
-    if (auto const rid_of = m_rids.find(found->second.get()); rid_of != m_rids.end() && rid_of->second == rid)
+    if (auto const rid_of = m_rids.find(found->second.resource.get());
+        rid_of != m_rids.end() && rid_of->second == rid)
         m_rids.erase(rid_of);
     m_resources.erase(found);
     return {};

@@ -59,6 +59,10 @@ public:
     // The number the resource has here, if it is in the table.
     std::optional<Rid> find(Resource const* resource) const;
 
+    // The resource `rid` now holds `pixels` (an item given another icon):
+    // refused, and nothing changed, when that passes the budget.
+    Result<void> reprice(Rid rid, std::uint64_t pixels);
+
     Result<void> close(Rid rid);
     // The page went away: everything it made goes with it.
     void clear();
@@ -66,7 +70,13 @@ public:
     std::uint64_t pixels() const { return m_pixels; }
 
 private:
-    std::map<Rid, std::shared_ptr<Resource>> m_resources;
+    struct Held {
+        std::shared_ptr<Resource> resource;
+        // What the budget counts for it, which close gives back.
+        std::uint64_t pixels;
+    };
+
+    std::map<Rid, Held> m_resources;
     std::unordered_map<Resource const*, Rid> m_rids;
     std::uint64_t m_pixels = 0;
     Rid m_last = 0;

@@ -46,6 +46,12 @@ WindowBuilder& WindowBuilder::developer_tools(DeveloperTools tools)
     return *this;
 }
 
+WindowBuilder& WindowBuilder::link_places(LinkPlaces places)
+{
+    m_spec.link_places = std::move(places);
+    return *this;
+}
+
 Result<Window*> WindowBuilder::build() &&
 {
     return m_app.create_window(std::move(m_spec));

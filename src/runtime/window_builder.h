@@ -29,6 +29,7 @@ struct WindowSpec {
     std::optional<LogicalSize> min_inner_size;
     NavigationHook navigation_hook;
     DeveloperTools developer_tools = DeveloperTools::Off;
+    LinkPlaces link_places {};
 };
 
 class WindowBuilder {
@@ -41,6 +42,7 @@ public:
     WindowBuilder& min_inner_size(LogicalSize size);
     WindowBuilder& on_navigation(NavigationHook hook);
     WindowBuilder& developer_tools(DeveloperTools tools);
+    WindowBuilder& link_places(LinkPlaces places);
 
     // Creates the native window and starts loading the address. The app keeps
     // the window; the pointer stays valid until the window is destroyed.

@@ -25,7 +25,8 @@ runtime::Result<void> set_up_main_window(
         .inner_size({ 1280, 860 })
         .min_inner_size({ 900, 600 })
         .developer_tools(developer_tools)
-        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
+        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host))
+        .link_places(make_link_places(address.app_host, address.auth_host));
     auto window = std::move(builder).build();
     if (!window)
         return std::unexpected(window.error());

@@ -72,7 +72,7 @@ bool fit_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, LinkPla
     for (GList* entry = webkit_context_menu_get_items(menu); entry; entry = entry->next, ++position) {
         auto* item = static_cast<WebKitContextMenuItem*>(entry->data);
         auto const action = webkit_context_menu_item_get_stock_action(item);
-        if (std::ranges::contains(new_window_actions, action))
+        if (std::ranges::find(new_window_actions, action) != new_window_actions.end())
             dead.push_back(item);
         else if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK) {
             open_link = item;

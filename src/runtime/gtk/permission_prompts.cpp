@@ -41,7 +41,7 @@ namespace {
 
     bool has(std::vector<PermissionKind> const& kinds, PermissionKind kind)
     {
-        return std::ranges::contains(kinds, kind);
+        return std::ranges::find(kinds, kind) != kinds.end();
     }
 
     std::string question_text(std::vector<PermissionKind> const& kinds, std::string const& subject)

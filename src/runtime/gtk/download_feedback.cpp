@@ -146,15 +146,14 @@ void DownloadFeedback::on_progress(GObject* object, GParamSpec*, gpointer self)
     });
 }
 
-gboolean DownloadFeedback::on_failed(WebKitDownload* download, GError* error, gpointer self)
+void DownloadFeedback::on_failed(WebKitDownload* download, GError* error, gpointer self)
 {
-    return guarded([&]() -> gboolean {
+    guarded([&] {
         auto* feedback = static_cast<DownloadFeedback*>(self);
         if (auto entry = feedback->m_downloads.find(download); entry != feedback->m_downloads.end()) {
             entry->second.failed = true;
             entry->second.failure = error && error->message ? error->message : "";
         }
-        return FALSE;
     });
 }
 

@@ -46,7 +46,7 @@ private:
     static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static void on_created_destination(WebKitDownload* download, gchar* destination, gpointer self);
     static void on_progress(GObject* download, GParamSpec*, gpointer self);
-    static gboolean on_failed(WebKitDownload* download, GError* error, gpointer self);
+    static void on_failed(WebKitDownload* download, GError* error, gpointer self);
     static void on_finished(WebKitDownload* download, gpointer self);
 
     void tell_launcher(bool force);

@@ -58,7 +58,7 @@ class ContextMenu(ShellTestCase):
         shell, window, page = self.open_page("en_US.UTF-8")
 
         self.click_element(window, page, "outside", button=x11.right_click)
-        items = self.menu_items(shell, {"Open Link in Browser", "Copy Link Address"}, "the outside link's menu")
+        items = self.menu_items(shell, {"Open Link in Browser", "Copy Link Location"}, "the outside link's menu")
         self.assertFalse(NEW_WINDOW_ITEMS & set(items), items)
         self.assertNotIn("Open Link", items)
         self.assertTrue(accessibility.press(self.env, shell.process.pid, "Open Link in Browser"))
@@ -66,7 +66,7 @@ class ContextMenu(ShellTestCase):
 
         before = self.server.report_count()
         self.click_element(window, page, "inside", button=x11.right_click)
-        items = self.menu_items(shell, {"Open Link", "Copy Link Address"}, "the inside link's menu")
+        items = self.menu_items(shell, {"Open Link", "Copy Link Location"}, "the inside link's menu")
         self.assertFalse(NEW_WINDOW_ITEMS & set(items), items)
         self.assertNotIn("Open Link in Browser", items)
         self.assertTrue(accessibility.press(self.env, shell.process.pid, "Open Link"))

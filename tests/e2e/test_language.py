@@ -36,7 +36,7 @@ class Language(ShellTestCase):
         about = accessibility.wait_for_showing(self.env, shell.process.pid,
                                                lambda names: "À propos de Pavo" in names, what="the About dialog")
         self.assertIn("0.1.0", about)
-        self.assertTrue(any("pavo.ai" in name for name in about), about)
+        self.assertIn("pavo.ai", about)
 
     def test_the_menu_bar_speaks_english_under_any_other_locale(self):
         for lang in ("en_US.UTF-8",):

@@ -55,6 +55,16 @@ namespace {
         return monitor_of(monitor);
     }
 
+    // The address as people write it: no scheme, no final slash.
+    std::string website_label(std::string_view address)
+    {
+        if (auto const scheme = address.find("://"); scheme != std::string_view::npos)
+            address.remove_prefix(scheme + 3);
+        if (address.ends_with('/'))
+            address.remove_suffix(1);
+        return std::string(address);
+    }
+
 } // namespace
 
 GtkShellWindow::GtkShellWindow(std::string label, WindowEventSink& sink)
@@ -405,7 +415,7 @@ void GtkShellWindow::run_menu_command(MenuCommand command)
         // With no logo of its own the dialog shows the windows' icon.
         gtk_show_about_dialog(m_window, "program-name", m_identity.name.c_str(), "version", m_identity.version.c_str(),
             "title", text::translated_with("About {}", m_identity.name).c_str(), "website", m_identity.website.c_str(),
-            nullptr);
+            "website-label", website_label(m_identity.website).c_str(), nullptr);
         break;
     case MenuCommand::Quit:
         m_sink.quit_requested();

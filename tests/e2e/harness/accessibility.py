@@ -3,7 +3,7 @@ import os
 import subprocess
 
 from .helper_process import SYSTEM_PYTHON
-from .wait import wait_until
+from .wait import WaitTimeout, wait_until
 
 _TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible_tree.py")
 
@@ -32,9 +32,18 @@ def showing(env, pid, role=None):
 
 
 def wait_for_showing(env, pid, predicate, what, role=None, timeout=60):
-    """Waits until the names of the showing objects satisfy `predicate`; returns them."""
-    return wait_until(lambda: (lambda names: predicate(names) and names)(showing(env, pid, role)),
-                      timeout=timeout, what=what)
+    """Waits until the names of the showing objects satisfy `predicate`; returns
+    them. A timeout says what was showing last."""
+    last = []
+
+    def check():
+        last[:] = showing(env, pid, role)
+        return predicate(last) and list(last)
+
+    try:
+        return wait_until(check, timeout=timeout, what=what)
+    except WaitTimeout as error:
+        raise WaitTimeout(f"{error}; showing last: {last}") from None
 
 
 def press(env, pid, name):

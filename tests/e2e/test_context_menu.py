@@ -13,6 +13,9 @@ PAGE = """<!doctype html><meta charset="utf-8"><title>context</title><script src
 <a id="outside" data-click href="https://example.com/elsewhere" style="font-size:28px">outside</a><br>
 <a id="inside" data-click href="/other" style="font-size:28px">inside</a><br>
 <textarea id="field" data-click spellcheck="true" style="width:500px;height:60px;font-size:28px"></textarea>
+<script>
+  document.getElementById("field").oninput = function (event) { report("typed", { value: event.target.value }); };
+</script>
 </body>"""
 
 NEW_WINDOW_ITEMS = {"Open Link in New Window", "Open Image in New Window", "Open Frame in New Window",
@@ -37,7 +40,18 @@ class ContextMenu(ShellTestCase):
 
     def misspell_and_open_menu(self, window, page, word):
         self.click_element(window, page, "field")
-        x11.type_text(self.env, window, word + " ")
+        # A busy machine may drop a typed key: the word is typed again until
+        # the field holds exactly it.
+        for _ in range(3):
+            before = self.server.report_count()
+            x11.key(self.env, window, "ctrl+a BackSpace")
+            x11.type_text(self.env, window, word + " ")
+            # The space comes last: once it is in, the typing is over.
+            self.server.wait_for_report(lambda r: r["value"].endswith(" "), kind="typed", after=before)
+            if self.server.reports("typed")[-1]["value"] == word + " ":
+                break
+        else:
+            self.fail(f"could not type {word!r}")
         left, top, _, height = page["rects"]["field"]
         _, _, _, client_height = x11.geometry(self.env, window)
         # On the word, at the start of the field.

@@ -19,10 +19,12 @@ PAGE = """<!doctype html><meta charset="utf-8"><title>asks</title><script src="/
 <script>
   document.getElementById("location").onclick = function () {
     navigator.geolocation.getCurrentPosition(
-      function () { report("answer", { kind: "location", result: "allowed" }); },
+      function () { report("answer", { result: "allowed" }); },
       function (error) {
-        report("answer", { kind: "location", result: error.code === error.PERMISSION_DENIED ? "denied" : "allowed" });
-      });
+        report("answer", { result: error.code === error.PERMISSION_DENIED ? "denied" : "allowed" });
+      },
+      // No location service answers under test: an allowed request ends in a timeout.
+      { timeout: 3000 });
   };
 </script>"""
 
@@ -44,7 +46,8 @@ class PermissionPrompts(ShellTestCase):
         return before
 
     def answer_after(self, before):
-        return self.server.wait_for_report(kind="answer", after=before, what="the page's answer")["result"]
+        return self.server.wait_for_report(kind="answer", after=before,
+                                           what=f"the page's answer; reports: {self.server.reports()[before:]}")["result"]
 
     def question_shown(self):
         return x11.wait_for_window(self.env, name=QUESTION_TITLE)

@@ -4,6 +4,7 @@ desktop notification, in the user's language, whose click shows the file in
 the file manager; or one that says it failed."""
 
 import os
+import re
 import subprocess
 import threading
 import unittest
@@ -57,12 +58,15 @@ class DownloadFeedback(ShellTestCase):
         self.assertEqual((call["method"], call["uris"]), ("ShowItems", ["file://" + saved]))
 
         # The launcher showed the download while it ran, and shows nothing now.
-        text = wait_until(lambda: (lambda t: t if t.count("progress-visible") >= 2 else None)("".join(launcher)),
-                          what="two launcher updates")
-        self.assertIn("application://ai.pavo.desktop.desktop", text)
-        updates = text.split("signal ")[1:]
-        self.assertIn("boolean true", updates[0].split("progress-visible")[1].split(")")[0])
-        self.assertIn("boolean false", updates[-1].split("progress-visible")[1].split(")")[0])
+        def visible_states():
+            updates = [chunk for chunk in "".join(launcher).split("signal ") if "LauncherEntry" in chunk]
+            for update in updates:
+                self.assertIn('"application://ai.pavo.desktop.desktop"', update)
+            return [re.search(r'"progress-visible"\s*variant\s*boolean (true|false)', update).group(1)
+                    for update in updates]
+        states = wait_until(lambda: (lambda found: found if found and found[-1] == "false" else None)(visible_states()),
+                            what="the launcher's progress to go")
+        self.assertEqual(states[0], "true")
 
     def test_a_download_that_cannot_be_saved_is_announced_as_failed(self):
         notifications = self.start_notification_server()

@@ -16,6 +16,7 @@ from harness import accessibility
 # name ("denied" for a refusal).
 PAGE = """<!doctype html><meta charset="utf-8"><title>asks</title><script src="/harness.js"></script>
 <button id="location" data-click style="font-size:28px">where am I</button>
+<a id="again" data-click href="/" style="font-size:28px">again</a>
 <script>
   document.getElementById("location").onclick = function () {
     navigator.geolocation.getCurrentPosition(
@@ -45,6 +46,13 @@ class PermissionPrompts(ShellTestCase):
         self.click_element(window, page, "location")
         return before
 
+    def load_again(self, window, page):
+        """A new document of the same page: the engine keeps an answer for
+        the life of a document, the shell for the origin."""
+        before = self.server.report_count()
+        self.click_element(window, page, "again")
+        return self.wait_for_load("/", after=before)
+
     def answer_after(self, before):
         return self.server.wait_for_report(kind="answer", after=before,
                                            what=f"the page's answer; reports: {self.server.reports()[before:]}")["result"]
@@ -62,7 +70,8 @@ class PermissionPrompts(ShellTestCase):
         self.assertEqual(self.answer_after(before), "allowed")
         wait_until(lambda: not x11.visible_windows(self.env, QUESTION_TITLE), what="the question to go")
 
-        # Asked again: answered at once, with no question.
+        # Asked again by the next document: answered at once, with no question.
+        page = self.load_again(window, page)
         before = self.ask(window, page)
         self.assertEqual(self.answer_after(before), "allowed")
         self.assertEqual(x11.visible_windows(self.env, QUESTION_TITLE), [])
@@ -80,11 +89,13 @@ class PermissionPrompts(ShellTestCase):
         self.assertEqual(self.answer_after(before), "denied")
         self.assertFalse(os.path.exists(self.answers_file))
 
+        page = self.load_again(window, page)
         before = self.ask(window, page)
         self.question_shown()
         self.assertTrue(accessibility.press(self.env, shell.process.pid, "Deny"))
         self.assertEqual(self.answer_after(before), "denied")
 
+        page = self.load_again(window, page)
         before = self.ask(window, page)
         self.assertEqual(self.answer_after(before), "denied")
         self.assertEqual(x11.visible_windows(self.env, QUESTION_TITLE), [])

@@ -146,14 +146,14 @@ void DownloadFeedback::on_progress(GObject* object, GParamSpec*, gpointer self)
     });
 }
 
-void DownloadFeedback::on_failed(WebKitDownload* download, GError* error, gpointer self)
+void DownloadFeedback::on_failed(WebKitDownload* download, GError*, gpointer self)
 {
+    // The engine's text is in English and speaks of its own workings: the
+    // notification says what the user needs in their language instead.
     guarded([&] {
         auto* feedback = static_cast<DownloadFeedback*>(self);
-        if (auto entry = feedback->m_downloads.find(download); entry != feedback->m_downloads.end()) {
+        if (auto entry = feedback->m_downloads.find(download); entry != feedback->m_downloads.end())
             entry->second.failed = true;
-            entry->second.failure = error && error->message ? error->message : "";
-        }
     });
 }
 

@@ -38,7 +38,6 @@ public:
 private:
     struct Download {
         std::filesystem::path destination;
-        std::string failure;
         bool failed = false;
         double progress = 0;
     };

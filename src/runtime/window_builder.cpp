@@ -52,6 +52,12 @@ WindowBuilder& WindowBuilder::link_places(LinkPlaces places)
     return *this;
 }
 
+WindowBuilder& WindowBuilder::capture_devices(CaptureDevices devices)
+{
+    m_spec.capture_devices = devices;
+    return *this;
+}
+
 Result<Window*> WindowBuilder::build() &&
 {
     return m_app.create_window(std::move(m_spec));

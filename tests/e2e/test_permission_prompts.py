@@ -9,7 +9,7 @@ import json
 import os
 import unittest
 
-from harness import ShellTestCase, wait_until, x11
+from harness import ShellTestCase, echo_shell_binary, wait_until, x11
 from harness import accessibility
 
 # Each click asks again and reports how it ended: "allowed", or the error's
@@ -26,6 +26,23 @@ PAGE = """<!doctype html><meta charset="utf-8"><title>asks</title><script src="/
       },
       // No location service answers under test: an allowed request ends in a timeout.
       { timeout: 3000 });
+  };
+</script>"""
+
+# The camera and microphone, in the test build (pavo-desktop-echo), which
+# gives the engine's simulated devices: a page is asked about devices only
+# when there are some.
+MEDIA_PAGE = """<!doctype html><meta charset="utf-8"><title>call</title><script src="/harness.js"></script>
+<button id="location" data-click style="font-size:28px">call</button>
+<a id="again" data-click href="/" style="font-size:28px">again</a>
+<script>
+  document.getElementById("location").onclick = function () {
+    navigator.mediaDevices.getUserMedia({ audio: true, video: true }).then(
+      function (stream) {
+        stream.getTracks().forEach(function (track) { track.stop(); });
+        report("answer", { result: "allowed" });
+      },
+      function (error) { report("answer", { result: error.name === "NotAllowedError" ? "denied" : error.name }); });
   };
 </script>"""
 
@@ -132,6 +149,34 @@ class PermissionPrompts(ShellTestCase):
         self.assertEqual(self.answer_after(before), "denied")
         self.assertEqual(x11.visible_windows(self.env, QUESTION_TITLE), [])
         self.assertFalse(os.path.exists(self.answers_file))
+
+    def test_a_call_asks_once_for_camera_and_microphone_and_a_provider_is_refused(self):
+        self.server.add_page("/", MEDIA_PAGE)
+        self.server.add_page("/provider", MEDIA_PAGE)
+        shell, window = self.launch(echo_shell_binary())
+        page = self.wait_for_load("/")
+
+        before = self.ask(window, page)
+        self.question_shown()
+        self.assertTrue(accessibility.press(self.env, shell.process.pid, "Allow"))
+        self.assertEqual(self.answer_after(before), "allowed")
+        wait_until(lambda: not x11.visible_windows(self.env, QUESTION_TITLE), what="the question to go")
+
+        page = self.load_again(window, page)
+        before = self.ask(window, page)
+        self.assertEqual(self.answer_after(before), "allowed")
+        self.assertEqual(x11.visible_windows(self.env, QUESTION_TITLE), [])
+        with open(self.answers_file, encoding="utf-8") as handle:
+            self.assertEqual(json.load(handle), {"http://localhost:3000": {"camera": "allow", "microphone": "allow"}})
+
+        # The same call from a page the table does not count as the application's.
+        self.server.add_page("/", '<!doctype html><script>location.href = "http://localhost:3001/provider";</script>')
+        before = self.server.report_count()
+        self.click_element(window, page, "again")
+        page = self.wait_for_load("/provider", after=before)
+        before = self.ask(window, page)
+        self.assertEqual(self.answer_after(before), "denied")
+        self.assertEqual(x11.visible_windows(self.env, QUESTION_TITLE), [])
 
 if __name__ == "__main__":
     unittest.main()

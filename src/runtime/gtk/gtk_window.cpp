@@ -81,7 +81,7 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     self->m_menus = standard_menu_bar(identity.name);
     // The shell's one web view fills its window and takes the window's label.
     self->m_view = std::make_unique<WebView>(context, spec.label, spec.page_scripts, std::move(spec.navigation_hook),
-        spec.developer_tools, bridge, std::move(spec.link_places));
+        spec.developer_tools, bridge, std::move(spec.link_places), spec.capture_devices);
     if (!self->m_view->widget())
         return fail("the web view cannot be created");
 

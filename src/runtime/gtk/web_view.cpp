@@ -92,7 +92,8 @@ namespace {
 } // namespace
 
 WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
-    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places)
+    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places,
+    CaptureDevices capture_devices)
     : m_label(std::move(label))
     , m_hook(std::move(hook))
     , m_link_places(std::move(link_places))
@@ -111,6 +112,8 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
     // (each use is asked of the user first) and connect peer to peer.
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_webrtc(settings, TRUE);
+    if (capture_devices == CaptureDevices::Simulated)
+        webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
     g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);

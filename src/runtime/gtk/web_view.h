@@ -27,7 +27,8 @@ namespace pavo::runtime::gtk {
 class WebView {
 public:
     WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts, NavigationHook hook,
-        DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places = {});
+        DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places = {},
+        CaptureDevices capture_devices = CaptureDevices::System);
     ~WebView();
 
     // The WebView of a WebKitWebView of this shell; null for any other.

@@ -118,7 +118,7 @@ void PermissionPrompts::decide(WebKitPermissionRequest* request)
         webkit_permission_request_deny(request);
         return;
     }
-    // Leaving the pointer to the page until Escape gives it back asks nothing.
+    // Not asked about, as in browsers: Escape always gives the pointer back.
     if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
         webkit_permission_request_allow(request);
         return;

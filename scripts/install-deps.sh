@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config clang-16 libclang-rt-16-dev ccache
   libgtk-3-dev libwebkit2gtk-4.1-dev libicu-dev libbrotli-dev
   nlohmann-json3-dev libnotify-dev libpng-dev
+  # the shell's translations (msgfmt) and the locales the tests run it under
+  gettext locales
+  # spelling dictionaries of the languages the product speaks
+  hunspell-fr hunspell-en-us
   libgtest-dev libbenchmark-dev
   # web content sandbox
   bubblewrap xdg-dbus-proxy
@@ -38,3 +42,15 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The end-to-end tests read the shell's texts under a French and an English locale.
+for loc in fr_FR.UTF-8 en_US.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}"; then
+    if [[ $(id -u) -ne 0 ]]; then
+      echo "missing locale: $loc (run as root to generate it)" >&2
+      exit 1
+    fi
+    sed -i "s/^# *\($loc UTF-8\)/\1/" /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+done

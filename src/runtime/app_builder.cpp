@@ -1,6 +1,7 @@
 #include "runtime/app_builder.h"
 
 #include "base/fatal.h"
+#include "config/product.h"
 #include "config/shell_context.h"
 #include "runtime/app_core.h"
 #include "runtime/bridge/bridge_scripts.h"
@@ -53,7 +54,7 @@ Result<std::unique_ptr<RunningApp>> AppBuilder::build(config::ShellContext conte
 {
     AppParts parts;
     parts.identity = AppIdentity { context.config.product_name, context.config.version, context.config.identifier,
-        context.default_window_icon };
+        context.default_window_icon, "https://" + std::string(config::product::web_domain) + "/" };
     parts.keys = m_state->keys;
     parts.leading_scripts = bridge::bridge_page_scripts(
         parts.keys, bridge::key_document_patterns(context.permission_table), m_state->message_path_first);

@@ -28,6 +28,8 @@ struct AppIdentity {
     std::string version;
     std::string identifier;
     std::optional<config::Icon> window_icon = std::nullopt;
+    // The product's web address, which the About dialog shows.
+    std::string website = {};
 };
 
 // The shell's own pages, served on its own scheme: the file at a path

@@ -1,29 +1,33 @@
 #include "runtime/menu.h"
 
+#include "runtime/text/translate.h"
+
 namespace pavo::runtime {
 
 std::vector<Menu> standard_menu_bar(std::string const& product_name)
 {
     using enum MenuCommand;
+    using text::translated;
+    using text::translated_with;
     constexpr auto primary = ShortcutModifiers::Primary;
     constexpr auto page_first = KeyRouting::PageFirst;
     return {
         { product_name,
-            { MenuItem { "About " + product_name, About }, MenuSeparator {},
-                MenuItem { "Quit " + product_name, Quit, { "q", primary } } } },
-        { "File", { MenuItem { "Close Window", CloseWindow, { "w", primary } } } },
-        { "Edit",
-            { MenuItem { "Undo", Undo, { "z", primary, page_first } },
-                MenuItem { "Redo", Redo, { "z", ShortcutModifiers::PrimaryShift, page_first } }, MenuSeparator {},
-                MenuItem { "Cut", Cut, { "x", primary, page_first } },
-                MenuItem { "Copy", Copy, { "c", primary, page_first } },
-                MenuItem { "Paste", Paste, { "v", primary, page_first } },
-                MenuItem { "Select All", SelectAll, { "a", primary, page_first } } } },
-        { "View", { MenuItem { "Toggle Full Screen", ToggleFullScreen, { "F11" } } } },
-        { "Window",
-            { MenuItem { "Minimize", Minimize }, MenuItem { "Maximize", Maximize }, MenuSeparator {},
-                MenuItem { "Close Window", CloseWindow } } },
-        { "Help", {} },
+            { MenuItem { translated_with("About {}", product_name), About }, MenuSeparator {},
+                MenuItem { translated_with("Quit {}", product_name), Quit, { "q", primary } } } },
+        { translated("File"), { MenuItem { translated("Close Window"), CloseWindow, { "w", primary } } } },
+        { translated("Edit"),
+            { MenuItem { translated("Undo"), Undo, { "z", primary, page_first } },
+                MenuItem { translated("Redo"), Redo, { "z", ShortcutModifiers::PrimaryShift, page_first } },
+                MenuSeparator {}, MenuItem { translated("Cut"), Cut, { "x", primary, page_first } },
+                MenuItem { translated("Copy"), Copy, { "c", primary, page_first } },
+                MenuItem { translated("Paste"), Paste, { "v", primary, page_first } },
+                MenuItem { translated("Select All"), SelectAll, { "a", primary, page_first } } } },
+        { translated("View"), { MenuItem { translated("Toggle Full Screen"), ToggleFullScreen, { "F11" } } } },
+        { translated("Window"),
+            { MenuItem { translated("Minimize"), Minimize }, MenuItem { translated("Maximize"), Maximize },
+                MenuSeparator {}, MenuItem { translated("Close Window"), CloseWindow } } },
+        { translated("Help"), {} },
     };
 }
 

@@ -29,4 +29,12 @@ struct NavigationRequest {
 // target already parsed. Called on the main thread.
 using NavigationHook = std::function<NavigationDecision(NavigationRequest const&)>;
 
+// Where following a link would take the user: what the window's context menu
+// says of a link. Nowhere: the link policy sends it outside, where nothing
+// takes it.
+enum class LinkPlace { InWindow, Browser, OtherApplication, Nowhere };
+
+// Answers without following the link, and without side effects.
+using LinkPlaces = std::function<LinkPlace(web::Url const&)>;
+
 } // namespace pavo::runtime

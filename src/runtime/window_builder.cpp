@@ -46,6 +46,18 @@ WindowBuilder& WindowBuilder::developer_tools(DeveloperTools tools)
     return *this;
 }
 
+WindowBuilder& WindowBuilder::link_places(LinkPlaces places)
+{
+    m_spec.link_places = std::move(places);
+    return *this;
+}
+
+WindowBuilder& WindowBuilder::capture_devices(CaptureDevices devices)
+{
+    m_spec.capture_devices = devices;
+    return *this;
+}
+
 Result<Window*> WindowBuilder::build() &&
 {
     return m_app.create_window(std::move(m_spec));

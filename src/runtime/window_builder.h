@@ -20,6 +20,11 @@ class Window;
 // insides to anyone at the keyboard.
 enum class DeveloperTools { Off, On };
 
+// The cameras and microphones a page may be given: the machine's, or the web
+// engine's own simulated ones (a test pattern and a tone), for test builds on
+// machines that have none.
+enum class CaptureDevices { System, Simulated };
+
 struct WindowSpec {
     std::string label;
     web::Url address;
@@ -29,6 +34,8 @@ struct WindowSpec {
     std::optional<LogicalSize> min_inner_size;
     NavigationHook navigation_hook;
     DeveloperTools developer_tools = DeveloperTools::Off;
+    LinkPlaces link_places {};
+    CaptureDevices capture_devices = CaptureDevices::System;
 };
 
 class WindowBuilder {
@@ -41,6 +48,8 @@ public:
     WindowBuilder& min_inner_size(LogicalSize size);
     WindowBuilder& on_navigation(NavigationHook hook);
     WindowBuilder& developer_tools(DeveloperTools tools);
+    WindowBuilder& link_places(LinkPlaces places);
+    WindowBuilder& capture_devices(CaptureDevices devices);
 
     // Creates the native window and starts loading the address. The app keeps
     // the window; the pointer stays valid until the window is destroyed.

@@ -6,6 +6,27 @@
 
 namespace pavo::shell {
 
+runtime::LinkPlaces make_link_places(std::string app_host, std::string auth_host)
+{
+    return [app_host = std::move(app_host), auth_host = std::move(auth_host)](web::Url const& target) {
+        // What the hook does with a click on it.
+        if (target.scheme() == "blob" || target.scheme() == "data")
+            return runtime::LinkPlace::Nowhere;
+        if (!links::should_open_outside(target, links::OwnHosts { app_host, auth_host }))
+            return runtime::LinkPlace::InWindow;
+        switch (outside_kind(target.scheme())) {
+        case OutsideKind::Web:
+            return target.scheme() == "http" || target.scheme() == "https" ? runtime::LinkPlace::Browser
+                                                                           : runtime::LinkPlace::OtherApplication;
+        case OutsideKind::Registered:
+            return runtime::LinkPlace::OtherApplication;
+        case OutsideKind::Never:
+            break;
+        }
+        return runtime::LinkPlace::Nowhere;
+    };
+}
+
 runtime::NavigationHook make_navigation_hook(
     runtime::App& app, std::string app_host, std::string auth_host, HandoverGate gate)
 {

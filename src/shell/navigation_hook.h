@@ -17,6 +17,9 @@ namespace pavo::shell {
 // handed to the system's default handler through the "opener" service. The
 // hook keeps its own copies of the two own hosts and its own gate, and must
 // not outlive the app.
+// Where the hook would send a link, for the window to say so.
+runtime::LinkPlaces make_link_places(std::string app_host, std::string auth_host);
+
 runtime::NavigationHook make_navigation_hook(
     runtime::App& app, std::string app_host, std::string auth_host, HandoverGate gate = HandoverGate());
 

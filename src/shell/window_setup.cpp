@@ -15,8 +15,8 @@ runtime::DeveloperTools developer_tools_of_this_build()
 #endif
 }
 
-runtime::Result<void> set_up_main_window(
-    runtime::App& app, AppAddress const& address, runtime::DeveloperTools developer_tools)
+runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address,
+    runtime::DeveloperTools developer_tools, runtime::CaptureDevices capture_devices)
 {
     runtime::WindowBuilder builder(app, "main", address.url);
     builder.title("Pavo")
@@ -25,17 +25,20 @@ runtime::Result<void> set_up_main_window(
         .inner_size({ 1280, 860 })
         .min_inner_size({ 900, 600 })
         .developer_tools(developer_tools)
-        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host));
+        .capture_devices(capture_devices)
+        .on_navigation(make_navigation_hook(app, address.app_host, address.auth_host))
+        .link_places(make_link_places(address.app_host, address.auth_host));
     auto window = std::move(builder).build();
     if (!window)
         return std::unexpected(window.error());
     return {};
 }
 
-runtime::SetupStep make_window_setup(AppAddress address, runtime::DeveloperTools developer_tools)
+runtime::SetupStep make_window_setup(
+    AppAddress address, runtime::DeveloperTools developer_tools, runtime::CaptureDevices capture_devices)
 {
-    return [address = std::move(address), developer_tools](
-               runtime::App& app) { return set_up_main_window(app, address, developer_tools); };
+    return [address = std::move(address), developer_tools, capture_devices](
+               runtime::App& app) { return set_up_main_window(app, address, developer_tools, capture_devices); };
 }
 
 } // namespace pavo::shell

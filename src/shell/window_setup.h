@@ -16,10 +16,11 @@ runtime::DeveloperTools developer_tools_of_this_build();
 
 // Builds the window "main" on the application URL, with the two page scripts
 // and the navigation hook. Runs once, when the event loop is ready.
-runtime::Result<void> set_up_main_window(
-    runtime::App& app, AppAddress const& address, runtime::DeveloperTools developer_tools);
+runtime::Result<void> set_up_main_window(runtime::App& app, AppAddress const& address,
+    runtime::DeveloperTools developer_tools, runtime::CaptureDevices capture_devices = runtime::CaptureDevices::System);
 
 // The setup step start-up installs: it owns the address from then on.
-runtime::SetupStep make_window_setup(AppAddress address, runtime::DeveloperTools developer_tools);
+runtime::SetupStep make_window_setup(AppAddress address, runtime::DeveloperTools developer_tools,
+    runtime::CaptureDevices capture_devices = runtime::CaptureDevices::System);
 
 } // namespace pavo::shell

@@ -25,7 +25,10 @@ int main()
     // WebKit's developer extras on, every reply script is compiled, and a
     // bridge round trip takes 1.2 to 1.7 times as long, which the bridge
     // benchmark would otherwise count against the bridge.
-    builder.setup(shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off));
+    // The engine's simulated camera and microphone: test machines have none,
+    // and a page is asked about a device only when there is one to give.
+    builder.setup(
+        shell::make_window_setup(std::move(address), runtime::DeveloperTools::Off, runtime::CaptureDevices::Simulated));
     // The application's pages under /message take the message path from their
     // first call: the bridge's relay is not held back by a page's
     // content-security policy, and nothing else sends it there.

@@ -38,6 +38,7 @@ share/doc/pavo-desktop/copyright
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/256x256/apps/$app_id.png
 share/icons/hicolor/32x32/apps/$app_id.png
+share/locale/fr/LC_MESSAGES/pavo-desktop.mo
 share/metainfo/$app_id.metainfo.xml"
 
 check_file_list() { # what actual
@@ -110,8 +111,9 @@ check_file_list "the package" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep 
 [[ $(dpkg-deb -f "$deb" Architecture) == "$architecture" ]] || fail "Architecture is not $architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-# From the binary's libraries, and the sandbox's two programs WebKit starts.
-for package in libwebkit2gtk-4.1-0 libgtk-3-0 libnotify4 libbrotli1 bubblewrap xdg-dbus-proxy; do
+# From the binary's libraries, the sandbox's two programs WebKit starts, and
+# the spelling dictionaries of the two languages the product speaks.
+for package in libwebkit2gtk-4.1-0 libgtk-3-0 libnotify4 libbrotli1 bubblewrap xdg-dbus-proxy hunspell-fr hunspell-en-us; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package"
 done
 

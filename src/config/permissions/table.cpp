@@ -44,6 +44,12 @@ std::optional<SelectedGrants> PermissionTable::check_command(
     return selected;
 }
 
+bool PermissionTable::grants_any(std::string_view window, std::string_view webview, CallingPage const& page) const
+{
+    return std::ranges::any_of(
+        allowed, [&](auto const& entry) { return check_command(entry.first, window, webview, page).has_value(); });
+}
+
 ServiceScope const* PermissionTable::service_scope(std::string_view service) const
 {
     auto entry = service_scopes.find(service);

@@ -61,6 +61,10 @@ struct PermissionTable {
         std::string_view command, std::string_view window, std::string_view webview, CallingPage const& page) const;
 
     ServiceScope const* service_scope(std::string_view service) const;
+
+    // Whether any command is granted to this page in this window: the pages
+    // the application counts as its own, as opposed to a provider's.
+    bool grants_any(std::string_view window, std::string_view webview, CallingPage const& page) const;
 };
 
 } // namespace pavo::config

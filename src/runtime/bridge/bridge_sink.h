@@ -40,6 +40,10 @@ public:
     // is read: the same call is not judged twice.
     virtual void run_admitted(Request request, ReplyTo reply) = 0;
 
+    // Whether the permission table grants anything to the page at `page_url`
+    // in this window: one of the application's own pages.
+    virtual bool grants_page(std::string_view window_label, std::string_view page_url) = 0;
+
 protected:
     ~BridgeSink() = default;
 };

@@ -143,6 +143,16 @@ bool Dispatcher::admitted(Request const& request, OriginKind kind)
     return admitted;
 }
 
+bool Dispatcher::grants_page(std::string_view window_label, std::string_view page_url)
+{
+    auto const url = web::Url::parse(page_url);
+    if (!url)
+        return false;
+    auto const page = origin_kind(*url) == OriginKind::Remote ? config::CallingPage { config::RemotePage { *url } }
+                                                              : config::CallingPage { config::LocalPage {} };
+    return m_app.context().permission_table.grants_any(window_label, window_label, page);
+}
+
 void Dispatcher::bridge_request(Request request, ReplyTo reply)
 {
     auto admission = admit(request);

@@ -24,6 +24,7 @@ public:
     Admission admit(Request const& request) override;
     void bridge_request(Request request, ReplyTo reply) override;
     void run_admitted(Request request, ReplyTo reply) override;
+    bool grants_page(std::string_view window_label, std::string_view page_url) override;
 
 private:
     bool admitted(Request const& request, OriginKind kind);

@@ -3,8 +3,10 @@
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gtk_window.h"
 #include "runtime/gtk/schemes.h"
+#include "runtime/gtk/spelling.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/gtk/window_icon.h"
+#include "runtime/text/translate.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 namespace pavo::runtime::gtk {
 namespace {
@@ -51,6 +55,17 @@ namespace {
 #endif
     }
 
+    // A build with tests uses its own translations, so that a test never
+    // reads an installed copy.
+    std::filesystem::path translations_folder()
+    {
+#ifdef PAVO_BUILD_LOCALE_DIR
+        if (std::error_code error; std::filesystem::is_directory(PAVO_BUILD_LOCALE_DIR, error))
+            return PAVO_BUILD_LOCALE_DIR;
+#endif
+        return PAVO_INSTALLED_LOCALE_DIR;
+    }
+
     void attach_idle(GSourceFunc function, gpointer data, GDestroyNotify destroy)
     {
         GSource* source = g_idle_source_new();
@@ -75,6 +90,7 @@ GtkBackend::~GtkBackend()
         if (source)
             g_source_remove(source);
     g_main_loop_unref(m_loop);
+    m_download_feedback.reset();
     m_downloads.reset();
     if (m_web_context)
         g_object_unref(m_web_context);
@@ -95,6 +111,8 @@ Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
     g_set_prgname(m_identity.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
+    // GTK has set the locale from the environment by now.
+    text::use_translations(PAVO_TEXT_DOMAIN, translations_folder());
     gdk_set_program_class(m_identity.identifier.c_str());
     g_set_application_name(m_identity.name.c_str());
     if (m_identity.window_icon)
@@ -106,7 +124,9 @@ Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
         return std::unexpected(context.error());
     m_web_context = *context;
     register_schemes(m_web_context, &m_local_content);
+    check_spelling(m_web_context);
     m_downloads = std::make_unique<DownloadSaver>(m_web_context);
+    m_download_feedback = std::make_unique<DownloadFeedback>(m_web_context, m_platform, m_identity);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/backend.h"
+#include "runtime/gtk/download_feedback.h"
 #include "runtime/gtk/download_saver.h"
 #include "runtime/gtk/gtk_platform.h"
 
@@ -34,6 +35,7 @@ private:
     LocalContent m_local_content;
     WebKitWebContext* m_web_context = nullptr;
     std::unique_ptr<DownloadSaver> m_downloads;
+    std::unique_ptr<DownloadFeedback> m_download_feedback;
     GMainLoop* m_loop = nullptr;
     bool m_quit_requested = false;
     std::array<guint, 3> m_signal_sources {};

@@ -5,7 +5,9 @@
 #include "runtime/gtk/file_drag.h"
 #include "runtime/gtk/menu_bar.h"
 #include "runtime/gtk/page_menu.h"
+#include "runtime/gtk/permission_prompts.h"
 #include "runtime/gtk/web_view.h"
+#include "runtime/text/translate.h"
 
 #include <cmath>
 #include <type_traits>
@@ -53,6 +55,16 @@ namespace {
         return monitor_of(monitor);
     }
 
+    // The address as people write it: no scheme, no final slash.
+    std::string website_label(std::string_view address)
+    {
+        if (auto const scheme = address.find("://"); scheme != std::string_view::npos)
+            address.remove_prefix(scheme + 3);
+        if (address.ends_with('/'))
+            address.remove_suffix(1);
+        return std::string(address);
+    }
+
 } // namespace
 
 GtkShellWindow::GtkShellWindow(std::string label, WindowEventSink& sink)
@@ -68,8 +80,8 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     self->m_identity = identity;
     self->m_menus = standard_menu_bar(identity.name);
     // The shell's one web view fills its window and takes the window's label.
-    self->m_view = std::make_unique<WebView>(
-        context, spec.label, spec.page_scripts, std::move(spec.navigation_hook), spec.developer_tools, bridge);
+    self->m_view = std::make_unique<WebView>(context, spec.label, spec.page_scripts, std::move(spec.navigation_hook),
+        spec.developer_tools, bridge, std::move(spec.link_places), spec.capture_devices);
     if (!self->m_view->widget())
         return fail("the web view cannot be created");
 
@@ -103,6 +115,10 @@ Result<std::unique_ptr<GtkShellWindow>> GtkShellWindow::create(WebKitWebContext*
     self->m_theme = std::make_unique<DesktopTheme>([raw](Theme theme) { raw->report(WindowThemeChanged { theme }); });
     self->m_file_drag
         = std::make_unique<FileDrag>(self->m_view->widget(), [raw](WindowEvent const& event) { raw->report(event); });
+    // Kept beside the web engine's own data, so that it goes with the site data.
+    self->m_permissions = std::make_unique<PermissionPrompts>(*self->m_view, window,
+        std::filesystem::path(g_get_user_data_dir()) / identity.identifier / "permissions.json",
+        [&bridge, label = spec.label](std::string_view page) { return bridge.grants_page(label, page); });
     // After the window's own handling: only keys that neither an accelerator
     // nor the web view took come here, so an editing key the page handled
     // itself never reaches its menu item.
@@ -397,7 +413,7 @@ void GtkShellWindow::run_page_command(MenuEntryView const& entry)
     }
     std::string const& name = entry.about_name.empty() ? m_identity.name : entry.about_name;
     gtk_show_about_dialog(m_window, "program-name", name.c_str(), "version", entry.about_version.c_str(), "title",
-        ("About " + name).c_str(), nullptr);
+        text::translated_with("About {}", name).c_str(), nullptr);
 }
 
 void GtkShellWindow::run_menu_command(MenuCommand command)
@@ -406,8 +422,10 @@ void GtkShellWindow::run_menu_command(MenuCommand command)
         return;
     switch (command) {
     case MenuCommand::About:
+        // With no logo of its own the dialog shows the windows' icon.
         gtk_show_about_dialog(m_window, "program-name", m_identity.name.c_str(), "version", m_identity.version.c_str(),
-            "title", ("About " + m_identity.name).c_str(), nullptr);
+            "title", text::translated_with("About {}", m_identity.name).c_str(), "website", m_identity.website.c_str(),
+            "website-label", website_label(m_identity.website).c_str(), nullptr);
         break;
     case MenuCommand::Quit:
         m_sink.quit_requested();

@@ -15,6 +15,7 @@ namespace pavo::runtime::gtk {
 
 class DesktopTheme;
 class FileDrag;
+class PermissionPrompts;
 class WebView;
 
 // A GtkWindow holding the menu bar above one web view. It is created hidden:
@@ -116,6 +117,8 @@ private:
     std::vector<Menu> m_menus;
     GtkWindow* m_window = nullptr; // null once the native window is destroyed
     std::unique_ptr<WebView> m_view;
+    // Connected to the view: goes before it.
+    std::unique_ptr<PermissionPrompts> m_permissions;
     GtkWidget* m_column = nullptr;
     GtkWidget* m_menu_bar = nullptr;
     // The menu bar's shortcuts; replaced with the bar.

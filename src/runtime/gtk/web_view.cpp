@@ -4,6 +4,7 @@
 #include "runtime/bridge/origin.h"
 #include "runtime/bridge/response.h"
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/gtk/context_menu.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/ipc_scheme.h"
 #include "runtime/pages/notice_page.h"
@@ -91,9 +92,11 @@ namespace {
 } // namespace
 
 WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts,
-    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge)
+    NavigationHook hook, DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places,
+    CaptureDevices capture_devices)
     : m_label(std::move(label))
     , m_hook(std::move(hook))
+    , m_link_places(std::move(link_places))
     , m_tools(tools)
     , m_bridge(bridge)
     , m_alive(std::make_shared<WebView*>(this))
@@ -103,14 +106,21 @@ WebView::WebView(WebKitWebContext* context, std::string label, std::vector<PageS
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
     g_object_unref(manager);
-    webkit_settings_set_enable_developer_extras(
-        webkit_web_view_get_settings(m_view), tools == DeveloperTools::On ? TRUE : FALSE);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_developer_extras(settings, tools == DeveloperTools::On ? TRUE : FALSE);
+    // Voice notes and calls: a page may ask for the camera and microphone
+    // (each use is asked of the user first) and connect peer to peer.
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    webkit_settings_set_enable_webrtc(settings, TRUE);
+    if (capture_devices == CaptureDevices::Simulated)
+        webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
     g_object_set_data(G_OBJECT(m_view), view_key, this);
     // No "create" handler: a request for a new window makes none.
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "button-press-event", G_CALLBACK(on_user_input), this);
     g_signal_connect(m_view, "key-press-event", G_CALLBACK(on_user_input), this);
     g_signal_connect(m_view, "touch-event", G_CALLBACK(on_user_input), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(on_context_menu), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_content_process_ended), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -280,6 +290,15 @@ gboolean WebView::on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
         if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN)
             ++static_cast<WebView*>(data)->m_input_count;
         return FALSE;
+    });
+}
+
+gboolean WebView::on_context_menu(
+    WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer data)
+{
+    return guarded([&]() -> gboolean {
+        // A page that handles contextmenu itself never gets here.
+        return fit_context_menu(menu, hit, static_cast<WebView*>(data)->m_link_places) ? FALSE : TRUE;
     });
 }
 

@@ -27,7 +27,8 @@ namespace pavo::runtime::gtk {
 class WebView {
 public:
     WebView(WebKitWebContext* context, std::string label, std::vector<PageScript> const& scripts, NavigationHook hook,
-        DeveloperTools tools, bridge::BridgeSink& bridge);
+        DeveloperTools tools, bridge::BridgeSink& bridge, LinkPlaces link_places = {},
+        CaptureDevices capture_devices = CaptureDevices::System);
     ~WebView();
 
     // The WebView of a WebKitWebView of this shell; null for any other.
@@ -44,6 +45,8 @@ public:
     std::string current_url() const;
     // The document the main frame shows now: raised at each commit of another.
     bridge::DocumentId current_document() const { return m_document; }
+    // That document's address (empty before the first commit).
+    std::string const& current_document_url() const { return m_document_url; }
     // Runs script in the bridge's world of the main frame, if `document` is
     // still the one shown; the result is not awaited.
     void run_in_document(bridge::DocumentId document, std::string const& source);
@@ -69,6 +72,8 @@ private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     // Counts the user's presses and touches on the view; never consumes them.
     static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_context_menu(
+        WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer self);
     static void on_content_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
     struct PendingRecovery {
         std::shared_ptr<WebView*> view;
@@ -84,6 +89,7 @@ private:
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
+    LinkPlaces m_link_places;
     std::uint64_t m_input_count = 0;
     DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one

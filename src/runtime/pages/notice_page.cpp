@@ -1,6 +1,7 @@
 #include "runtime/pages/notice_page.h"
 
 #include "runtime/pages/page_sources.h"
+#include "runtime/text/translate.h"
 
 #include <array>
 #include <utility>
@@ -36,14 +37,22 @@ namespace {
         return out;
     }
 
+    std::string page_language()
+    {
+        // The catalogue of each language gives its own tag for this text.
+        return text::translated("en");
+    }
+
 } // namespace
 
 std::string notice_page_html(NoticeText const& text)
 {
+    // The language first: it is ours, and what comes after cannot fill it.
     std::array const slots {
-        std::pair { std::string_view("{{title}}"), text.title },
-        std::pair { std::string_view("{{message}}"), text.message },
-        std::pair { std::string_view("{{retry}}"), text.retry_label },
+        std::pair { std::string_view("{{lang}}"), std::string_view(text.language) },
+        std::pair { std::string_view("{{title}}"), std::string_view(text.title) },
+        std::pair { std::string_view("{{message}}"), std::string_view(text.message) },
+        std::pair { std::string_view("{{retry}}"), std::string_view(text.retry_label) },
     };
     std::string html(notice_page_source);
     for (auto const& [slot, value] : slots) {
@@ -58,18 +67,20 @@ std::string notice_page_html(NoticeText const& text)
 NoticeText crashed_notice()
 {
     return {
-        .title = "Pavo s'est arrêté de façon inattendue",
-        .message = "La page s'est fermée plusieurs fois de suite. Vous pouvez la recharger.",
-        .retry_label = "Recharger",
+        .title = text::translated("Pavo quit unexpectedly"),
+        .message = text::translated("The page closed several times in a row. You can reload it."),
+        .retry_label = text::translated("Reload"),
+        .language = page_language(),
     };
 }
 
 NoticeText unreachable_notice()
 {
     return {
-        .title = "Impossible de joindre Pavo",
-        .message = "Vérifiez votre connexion à Internet, puis réessayez.",
-        .retry_label = "Réessayer",
+        .title = text::translated("Cannot reach Pavo"),
+        .message = text::translated("Check your Internet connection, then try again."),
+        .retry_label = text::translated("Try Again"),
+        .language = page_language(),
     };
 }
 

@@ -79,13 +79,14 @@ class ShellTestCase(unittest.TestCase):
         return self.server.wait_for_report(match, kind="load", after=after, timeout=timeout,
                                            what=f"the main frame to load {path or 'a page'}")
 
-    def click_element(self, window, load_report, element_id):
-        """Clicks the middle of an element the page listed in its load report."""
+    def click_element(self, window, load_report, element_id, button=None):
+        """Clicks the middle of an element the page listed in its load report
+        (with `button=x11.right_click`, opens its context menu)."""
         left, top, width, height = load_report["rects"][element_id]
         _, _, _, client_height = x11.geometry(self.env, window)
         # The web view fills the window under the menu bar.
         offset = client_height - load_report["innerHeight"]
-        x11.click(self.env, window, left + width / 2, offset + top + height / 2)
+        (button or x11.click)(self.env, window, left + width / 2, offset + top + height / 2)
 
     def drag_source(self, paths):
         """A window at the bottom right of the screen whose drags carry the files

@@ -51,6 +51,17 @@ def click(env, window, x, y):
     _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
 
 
+def right_click(env, window, x, y):
+    """A real secondary-button click at (x, y) inside the window's client area: a context menu."""
+    _run(env, "xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "3")
+
+
+def type_text(env, window, text):
+    """Types `text` for real into the window once it has the focus."""
+    _run(env, "xdotool", "windowfocus", "--sync", str(window))
+    _run(env, "xdotool", "type", "--delay", "20", text)
+
+
 def click_holding(env, window, x, y, modifier):
     """A primary-button click at (x, y) with a modifier key ("ctrl", "shift")
     held, pressed and released for real (see `key` for why not `--window`)."""

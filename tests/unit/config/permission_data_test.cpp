@@ -148,6 +148,34 @@ namespace {
         }
     }
 
+    TEST_F(PermissionDataTest, GrantsAnyToTheApplicationsOwnPagesInTheMainWindowOnly)
+    {
+        struct Case {
+            char const* page;
+            char const* window;
+            bool granted;
+        };
+        Case const cases[] = {
+            { "https://app.pavo.ai/inbox", "main", true },
+            { "https://pavo.ai/", "main", true },
+            { "https://pr-12.pavo.pages.dev/x", "main", true },
+            { "http://localhost:3000/", "main", true },
+            { "http://localhost:3001/", "main", false },
+            { "https://accounts.google.com/signin", "main", false },
+            { "https://checkout.stripe.com/", "main", false },
+            { "https://evil.example/app.pavo.ai/", "main", false },
+            { "https://app.pavo.ai/inbox", "other", false },
+        };
+        auto const& table = s_context->permission_table;
+        for (auto const& c : cases) {
+            auto const url = web::Url::parse(c.page);
+            ASSERT_TRUE(url) << c.page;
+            EXPECT_EQ(table.grants_any(c.window, c.window, RemotePage { *url }), c.granted)
+                << c.page << " in " << c.window;
+        }
+        EXPECT_TRUE(table.grants_any("main", "main", LocalPage {}));
+    }
+
     TEST_F(PermissionDataTest, OpenerScopeAllowsFourUrlPatterns)
     {
         auto const& scopes = s_context->permission_table.service_scopes;

@@ -228,5 +228,32 @@ namespace {
         EXPECT_EQ(hook(Navigation { "https://pavo-auth.supabase.co/", Scripted }.request()), Proceed);
     }
 
+    // What the window's context menu says of a link: where the hook would send a click on it.
+    TEST(LinkPlaces, SaysWhereTheHookWouldSendALinkWithoutSendingIt)
+    {
+        using enum runtime::LinkPlace;
+        struct Place {
+            char const* target;
+            runtime::LinkPlace place;
+        };
+        Place const places[] = {
+            { "http://localhost:3000/inbox", InWindow },
+            { "https://pavo-auth.supabase.co/auth", InWindow },
+            { "https://accounts.google.com/signin", InWindow },
+            { "https://example.com/", Browser },
+            { "https://go.pavo.ai/x", Browser },
+            { "mailto:someone@example.com", OtherApplication },
+            { "tel:+33123456789", OtherApplication },
+            { "x-pavo-test://meeting/1", OtherApplication },
+            { "file:///etc/passwd", Nowhere },
+            { "javascript:alert(1)", Nowhere },
+            { "blob:http://localhost:3000/1234", Nowhere },
+            { "data:text/plain,hi", Nowhere },
+        };
+        auto const link_places = make_link_places("localhost", "pavo-auth.supabase.co");
+        for (auto const& [target, place] : places)
+            EXPECT_EQ(link_places(web::Url::parse(target).value()), place) << target;
+    }
+
 } // namespace
 } // namespace pavo::shell

@@ -1,6 +1,10 @@
 #include "runtime/pages/notice_page.h"
+#include "runtime/text/translate.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 namespace pavo::runtime::pages {
 namespace {
@@ -30,23 +34,46 @@ namespace {
         EXPECT_EQ(html.find("<b>"), std::string::npos);
     }
 
-    TEST(NoticePage, EachNoticeIsInFrenchWithItsRetryButton)
+    struct Expected {
+        NoticeText (*notice)();
+        char const* title;
+        char const* button;
+    };
+
+    void expect_notices(Expected const (&cases)[2], char const* language)
     {
-        struct Case {
-            NoticeText text;
-            char const* title;
-            char const* button;
-        };
-        Case const cases[] = {
-            { crashed_notice(), "<title>Pavo s&#39;est arrêté de façon inattendue</title>", ">Recharger</button>" },
-            { unreachable_notice(), "<title>Impossible de joindre Pavo</title>", ">Réessayer</button>" },
-        };
         for (auto const& c : cases) {
-            auto const html = notice_page_html(c.text);
+            auto const html = notice_page_html(c.notice());
             EXPECT_NE(html.find(c.title), std::string::npos) << c.title;
             EXPECT_NE(html.find(c.button), std::string::npos) << c.button;
-            EXPECT_NE(html.find("lang=\"fr\""), std::string::npos);
+            EXPECT_NE(html.find(std::string("lang=\"") + language + "\""), std::string::npos) << language;
         }
+    }
+
+    TEST(NoticePage, EachNoticeIsInEnglishWithItsRetryButtonWithoutATranslation)
+    {
+        Expected const cases[] = {
+            { crashed_notice, "<title>Pavo quit unexpectedly</title>", ">Reload</button>" },
+            { unreachable_notice, "<title>Cannot reach Pavo</title>", ">Try Again</button>" },
+        };
+        expect_notices(cases, "en");
+    }
+
+    // Through the build's French catalogue, as the shell reads it under a French locale.
+    TEST(NoticePage, EachNoticeIsInFrenchUnderAFrenchLocale)
+    {
+        char const* previous = std::setlocale(LC_ALL, nullptr);
+        std::string const restore = previous ? previous : "C";
+        if (!std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+            GTEST_SKIP() << "the fr_FR.UTF-8 locale is not generated here (scripts/install-deps.sh does it)";
+        text::use_translations(PAVO_TEXT_DOMAIN, PAVO_BUILD_LOCALE_DIR);
+        Expected const cases[] = {
+            { crashed_notice, "<title>Pavo s&#39;est arrêté de façon inattendue</title>", ">Recharger</button>" },
+            { unreachable_notice, "<title>Impossible de joindre Pavo</title>", ">Réessayer</button>" },
+        };
+        expect_notices(cases, "fr");
+        std::setlocale(LC_ALL, restore.c_str());
+        text::use_translations(PAVO_TEXT_DOMAIN, PAVO_BUILD_LOCALE_DIR);
     }
 
 } // namespace

@@ -76,6 +76,20 @@ namespace {
         EXPECT_TRUE(table.try_add(std::make_shared<Picture>(half)));
         EXPECT_FALSE(table.try_add(std::make_shared<Picture>(ResourceTable::max_pixels + 1)));
 
+        // An object whose pixels change (an item given another icon) is
+        // counted anew, or refused and left as it was.
+        auto const picture = table.try_add(std::make_shared<Thing>());
+        ASSERT_TRUE(picture);
+        auto const before = table.pixels();
+        auto repriced = table.reprice(*picture, 1);
+        ASSERT_FALSE(repriced) << "the budget is full";
+        EXPECT_EQ(repriced.error().message, too_many_pixels(1));
+        EXPECT_EQ(table.pixels(), before);
+        ASSERT_TRUE(table.close(*first + 1));
+        ASSERT_TRUE(table.reprice(*picture, 5));
+        ASSERT_TRUE(table.close(*picture));
+        EXPECT_EQ(table.pixels(), before - (half - 1)) << "closing gives back what it was counted for";
+
         table.clear();
         EXPECT_EQ(table.pixels(), 0u);
         for (std::size_t i = 0; i < ResourceTable::max_resources; ++i)

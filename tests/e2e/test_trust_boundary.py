@@ -2,6 +2,8 @@
 frames and pages that have left neither reach native code, nor crash the
 shell, nor overhear what is meant for the application's page."""
 
+import json
+import os
 import time
 import unittest
 
@@ -226,6 +228,11 @@ class PagesThatHaveLeft(TrustBoundaryCase):
     def test_events_and_late_replies_reach_only_the_document_they_were_meant_for(self):
         files = self.start_file_manager()
         files.hold()
+        # An item of the user's folders: a page may show nothing else.
+        os.makedirs(self.session.download_dir, exist_ok=True)
+        item = os.path.join(self.session.download_dir, "report.txt")
+        with open(item, "w", encoding="utf-8") as handle:
+            handle.write("report")
         # The application's page, on the message path (the test build sends
         # the calls of pages under /message by it), listens to the window's
         # size, asks the file manager for something, and leaves for a page of
@@ -235,7 +242,7 @@ class PagesThatHaveLeft(TrustBoundaryCase):
   addEventListener("pageshow", function (event) { report("shown", { persisted: event.persisted }); });
   addEventListener("load", async function () {
     await __PAVO__.event.listen("pavo://resize", function (e) { report("resized", { payload: e.payload }); });
-    __PAVO__.opener.revealItemInDir("/etc/hostname").then(function () { report("late", {}); });
+    __PAVO__.opener.revealItemInDir(""" + json.dumps(item) + """).then(function () { report("late", {}); });
     location.href = "http://127.0.0.1:3000/next";
   });
 </script>""")

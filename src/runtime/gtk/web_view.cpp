@@ -136,7 +136,7 @@ WebView* WebView::of(WebKitWebView* view)
 
 bridge::Caller WebView::caller() const
 {
-    return bridge::Caller { m_label, m_label, m_document_url, m_document_origin, m_document };
+    return bridge::Caller { m_label, m_label, m_document_url, m_document_origin, m_document, m_inputs };
 }
 
 void WebView::serve_ipc_request(WebKitURISchemeRequest* request)
@@ -253,7 +253,7 @@ gboolean WebView::on_decide_policy(
             return TRUE;
         }
         NavigationRequest const request { std::move(*target),
-            webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None, self->m_input_count };
+            webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None, self->m_inputs.count };
         switch (self->m_hook(request)) {
         case NavigationDecision::Proceed:
             webkit_policy_decision_use(decision);
@@ -277,8 +277,11 @@ gboolean WebView::on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
         // (GTK adds a third event for it, not counted), a touch one input from
         // its start to its end.
         GdkEventType const type = event->type;
-        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN)
-            ++static_cast<WebView*>(data)->m_input_count;
+        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) {
+            auto& inputs = static_cast<WebView*>(data)->m_inputs;
+            ++inputs.count;
+            inputs.last = std::chrono::steady_clock::now();
+        }
         return FALSE;
     });
 }

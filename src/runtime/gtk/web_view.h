@@ -5,6 +5,7 @@
 #include "runtime/page_script.h"
 #include "runtime/recovery/crash_recovery.h"
 #include "runtime/recovery/load_failure.h"
+#include "runtime/user_input.h"
 #include "runtime/window_builder.h"
 
 #include <gtk/gtk.h>
@@ -84,7 +85,7 @@ private:
     WebKitWebView* m_view = nullptr;
     std::string m_label;
     NavigationHook m_hook;
-    std::uint64_t m_input_count = 0;
+    UserInputs m_inputs;
     DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one
     // the view showed or was asked to load.

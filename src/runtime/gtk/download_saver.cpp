@@ -3,6 +3,7 @@
 #include "runtime/downloads/file_name.h"
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/web_view.h"
 
 #include <system_error>
 
@@ -23,6 +24,18 @@ namespace {
         // A dangling link counts: writing through it would land elsewhere.
         std::error_code error;
         return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    }
+
+    // A download that no input of the user led to is refused, not saved: a
+    // frame's address or a script would otherwise write files, however
+    // large, into the user's folder without a click. A download started by
+    // nothing the shell's views know of is refused too.
+    bool asked_for_by_user(WebKitDownload* download)
+    {
+        WebView* view = WebView::of(webkit_download_get_web_view(download));
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        char const* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        return view && uri && view->admit_download(uri);
     }
 
 } // namespace
@@ -55,7 +68,7 @@ void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpoi
 gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self)
 {
     return guarded([&]() -> gboolean {
-        if (!static_cast<DownloadSaver*>(self)->place(download, suggested))
+        if (!asked_for_by_user(download) || !static_cast<DownloadSaver*>(self)->place(download, suggested))
             webkit_download_cancel(download);
         return TRUE;
     });

@@ -9,8 +9,9 @@
 namespace pavo::runtime::gtk {
 
 // Saves every download of a web context (an attachment, an <a download>, a
-// blob: or data: link) into the user's download folder, under a safe name that
-// never replaces a file already there. Nothing is handed to another program.
+// blob: or data: link) that a user's input led to into the user's download
+// folder, under a safe name that never replaces a file already there; any
+// other download is cancelled before it is written. Nothing is handed to another program.
 // A download that cannot be placed is cancelled, silently like every failure
 // after start-up.
 class DownloadSaver {

@@ -247,18 +247,21 @@ gboolean WebView::on_decide_policy(
         WebKitNavigationAction* action
             = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        Gesture const gesture = webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None;
         auto target = web::Url::parse(uri ? uri : "");
         if (!target) {
+            self->m_download_leads.navigated(uri ? uri : "", gesture, self->m_inputs);
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        NavigationRequest const request { std::move(*target),
-            webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None, self->m_inputs.count };
+        NavigationRequest const request { std::move(*target), gesture, self->m_inputs.count };
         switch (self->m_hook(request)) {
         case NavigationDecision::Proceed:
+            self->m_download_leads.navigated(uri, gesture, self->m_inputs);
             webkit_policy_decision_use(decision);
             break;
         case NavigationDecision::Download:
+            self->m_download_leads.navigated(uri, gesture, self->m_inputs);
             webkit_policy_decision_download(decision);
             break;
         case NavigationDecision::Cancel:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/bridge/bridge_sink.h"
+#include "runtime/downloads/download_leads.h"
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
 #include "runtime/recovery/crash_recovery.h"
@@ -62,6 +63,10 @@ public:
     // A request of the bridge's protocol path made by this view's page.
     void serve_ipc_request(WebKitURISchemeRequest* request);
 
+    // Whether a download of `url` from this view follows a user's input, and
+    // is the first that input saves (see downloads::DownloadLeads).
+    bool admit_download(std::string_view url) { return m_download_leads.admit(url); }
+
 private:
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     // The document the main frame shows, as a call's caller.
@@ -86,6 +91,7 @@ private:
     std::string m_label;
     NavigationHook m_hook;
     UserInputs m_inputs;
+    downloads::DownloadLeads m_download_leads;
     DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one
     // the view showed or was asked to load.

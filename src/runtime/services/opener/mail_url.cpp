@@ -12,7 +12,7 @@ namespace {
     bool names_an_attachment(std::string_view field)
     {
         std::string name = web::percent_decode(field.substr(0, field.find('=')));
-        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return name == "attach" || name == "attachment";
     }
 

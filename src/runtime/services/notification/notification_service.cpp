@@ -39,7 +39,8 @@ DesktopNotification NotificationService::desktop_notification(
         .app_name = context.config.product_name,
         .desktop_entry = context.config.identifier,
         .app_icon = context.config.identifier,
-        .summary = bounded_plain_text(options.title.value_or(context.config.product_name), max_notification_title_chars),
+        .summary
+        = bounded_plain_text(options.title.value_or(context.config.product_name), max_notification_title_chars),
         .body = bounded_plain_text(options.body.value_or(std::string()), max_notification_body_chars),
         .sound_name = freedesktop_sound(options.sound),
     };

@@ -81,13 +81,15 @@ namespace {
         };
         for (auto const& c : std::vector<Case> {
                  { "mailto:a@pavo.ai?attach=/etc/passwd", "mailto:a@pavo.ai" },
-                 { "mailto:a@pavo.ai?subject=Hi&attachment=%2Fetc%2Fshadow&body=x", "mailto:a@pavo.ai?subject=Hi&body=x" },
+                 { "mailto:a@pavo.ai?subject=Hi&attachment=%2Fetc%2Fshadow&body=x",
+                     "mailto:a@pavo.ai?subject=Hi&body=x" },
                  { "mailto:a@pavo.ai?ATTACH=~/.ssh/id_rsa&Attachment=a&cc=b@pavo.ai", "mailto:a@pavo.ai?cc=b@pavo.ai" },
                  // The name percent-encoded, or without a value, is the same field to a mail client.
                  { "mailto:a@pavo.ai?%61ttach=/etc/passwd&subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
                  { "mailto:a@pavo.ai?attach&subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
                  // Names that only look alike stay, as does everything of another scheme.
-                 { "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd", "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd" },
+                 { "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd",
+                     "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd" },
                  { "mailto:a@pavo.ai?subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
                  { "https://example.com/?attach=/etc/passwd", "https://example.com/?attach=/etc/passwd" },
              }) {

@@ -254,13 +254,14 @@ namespace {
             if (step.kind == Step::Navigate) {
                 EXPECT_EQ(hook(Navigation { step.url, step.gesture, step.input }.request()), Cancel);
             } else {
-                runtime::UserInputs inputs { .count = step.input };
+                runtime::UserInputs inputs { .count = step.input, .last = std::nullopt };
                 if (step.input_at)
                     inputs.last = start + *step.input_at;
                 auto const opened = opener->open_url_for_page(scope, step.url, std::nullopt, inputs);
                 EXPECT_EQ(opened.has_value(), step.opens);
-                if (!opened)
+                if (!opened) {
                     EXPECT_EQ(opened.error().message, runtime::opener::OpenerService::too_many_without_gesture);
+                }
             }
             EXPECT_EQ(app.fake_platform.opened.size(), step.opens ? 1u : 0u);
         }

@@ -65,7 +65,7 @@ namespace {
             DownloadLeads leads;
             auto const now = Clock::time_point() + 1h;
             for (auto const& n : c.navigations) {
-                UserInputs inputs { .count = n.input };
+                UserInputs inputs { .count = n.input, .last = std::nullopt };
                 if (n.input_age)
                     inputs.last = now - *n.input_age;
                 leads.navigated(n.url, n.gesture, inputs, now);

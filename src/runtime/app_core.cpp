@@ -46,6 +46,8 @@ namespace {
             }
             // The record lives as long as the app, and with it the assets.
             auto const* assets = m_parts.context ? &m_parts.context->assets : nullptr;
+            // A file the user asked to download is theirs to hand to the page.
+            m_parts.backend->on_download_saved([this](std::filesystem::path const& file) { handed_files().add(file); });
             return m_parts.backend->start(m_parts.identity,
                 [assets](std::string_view path) { return assets ? assets->get_asset(path) : std::nullopt; });
         }

@@ -8,6 +8,7 @@
 #include "runtime/window_event.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
 
     // Safe from any thread. Tasks posted after the loop has ended never run.
     virtual void post_to_main(std::function<void()> task) = 0;
+
+    // Told, on the main thread, of each file a download saved whole.
+    virtual void on_download_saved(std::function<void(std::filesystem::path const&)>) { }
 
     // WindowSpec::page_scripts is the complete list, in injection order. The
     // window starts loading its address but is not shown until show(). Every

@@ -15,6 +15,7 @@ struct DesktopNotification {
     std::string desktop_entry;
     // An icon name of the icon theme.
     std::string app_icon;
+    // Plain text, both: never read as markup, whatever the server supports.
     std::string summary;
     std::string body;
     // A sound of the freedesktop sound theme; none means silent.

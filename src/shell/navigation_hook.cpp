@@ -2,6 +2,7 @@
 
 #include "links/link_policy.h"
 #include "runtime/app.h"
+#include "runtime/services/opener/handover_gate.h"
 #include "runtime/services/opener/opener_service.h"
 
 namespace pavo::shell {
@@ -14,7 +15,8 @@ runtime::LinkPlaces make_link_places(std::string app_host, std::string auth_host
             return runtime::LinkPlace::Nowhere;
         if (!links::should_open_outside(target, links::OwnHosts { app_host, auth_host }))
             return runtime::LinkPlace::InWindow;
-        switch (outside_kind(target.scheme())) {
+        using runtime::opener::OutsideKind;
+        switch (runtime::opener::outside_kind(target.scheme())) {
         case OutsideKind::Web:
             return target.scheme() == "http" || target.scheme() == "https" ? runtime::LinkPlace::Browser
                                                                            : runtime::LinkPlace::OtherApplication;
@@ -27,11 +29,10 @@ runtime::LinkPlaces make_link_places(std::string app_host, std::string auth_host
     };
 }
 
-runtime::NavigationHook make_navigation_hook(
-    runtime::App& app, std::string app_host, std::string auth_host, HandoverGate gate)
+runtime::NavigationHook make_navigation_hook(runtime::App& app, std::string app_host, std::string auth_host)
 {
-    return [&app, app_host = std::move(app_host), auth_host = std::move(auth_host), gate = std::move(gate)](
-               runtime::NavigationRequest const& request) mutable {
+    return [&app, app_host = std::move(app_host), auth_host = std::move(auth_host)](
+               runtime::NavigationRequest const& request) {
         web::Url const& target = request.target;
         // A blob: or data: URL names bytes that live in this page only: no other
         // program can open it, so it is saved (an <a download> of generated data).
@@ -43,14 +44,11 @@ runtime::NavigationHook make_navigation_hook(
         }
         if (!links::should_open_outside(target, links::OwnHosts { app_host, auth_host }))
             return runtime::NavigationDecision::Proceed;
-        // The serialized form: lower-case host, "/" for an empty path.
-        std::string const& text = target.href();
-        // The handover finishes before the web view gets its answer; a failure
+        // The handover (in the serialized form: lower-case host, "/" for an
+        // empty path) finishes before the web view gets its answer; a failure
         // is dropped and the navigation is cancelled all the same.
-        if (gate.admit(request) == Handover::Hand) {
-            if (auto* opener = app.service_as<runtime::opener::OpenerService>())
-                (void)opener->open_url(text);
-        }
+        if (auto* opener = app.service_as<runtime::opener::OpenerService>())
+            (void)opener->hand_over(request);
         return runtime::NavigationDecision::Cancel;
     };
 }

@@ -33,7 +33,7 @@ class Downloads(ShellTestCase):
                              headers={"Content-Disposition": 'attachment; filename="../../.bashrc"'})
 
     def open_page(self):
-        _, window = self.launch()
+        self.shell, window = self.launch()
         return window, self.wait_for_load("/")
 
     def folder(self):
@@ -86,6 +86,27 @@ class Downloads(ShellTestCase):
         # The unasked downloads came first: had they been saved, they would be here too.
         self.wait_for_folder({"notes.txt": b"made in the page\n"})
         self.assertEqual(self.session.opened_urls(), [])
+
+    def test_a_download_no_click_led_to_is_refused_and_a_click_still_saves(self):
+        # Same-origin attachments: one a frame points at, one a script clicks
+        # for the user, and a big one a frame points at once the user has
+        # clicked somewhere else on the page long before.
+        self.server.add_page("/files/evil", b"[Desktop Entry]\nExec=sh -c owned\n", content_type="text/plain",
+                             headers={"Content-Disposition": 'attachment; filename="evil.desktop"'})
+        self.server.add_page("/files/big", b"\0" * (8 << 20), content_type="application/octet-stream",
+                             headers={"Content-Disposition": 'attachment; filename="big-unasked.bin"'})
+        self.server.add_page("/", PAGE.replace("</body>", """
+<iframe src="/files/evil"></iframe>
+<a id="scripted" download="scripted.bin" href="/files/big"></a>
+<script>document.getElementById("scripted").click();</script>
+</body>"""))
+        window, page = self.open_page()
+        wait_until(lambda: sum(r["path"] in ("/files/evil", "/files/big") for r in self.server.requests()) >= 2,
+                   what="the page's unasked downloads to be requested")
+        self.click_element(window, page, "attachment")
+        self.wait_for_folder({"report.txt": b"quarterly figures\n"})
+        self.assertEqual(self.session.opened_urls(), [])
+        self.assertLess(self.shell.resident_bytes(), 1 << 30)
 
     def test_a_hostile_name_lands_inside_the_folder_as_a_visible_file(self):
         window, page = self.open_page()

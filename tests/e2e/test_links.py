@@ -32,6 +32,14 @@ class OutsideTargets(LinkCase):
         self.assertEqual(self.session.wait_for_opened(), ["mailto:support@pavo.ai?subject=Bonjour"])
         self.assert_page_unchanged(window, home)
 
+    def test_a_mail_link_loses_the_files_it_would_attach(self):
+        self.server.add_page("/", '<!doctype html><script src="/harness.js"></script><a id="mail" data-click '
+                                  'href="mailto:support@pavo.ai?attach=/etc/passwd&subject=Bonjour'
+                                  '&Attachment=%2Fetc%2Fshadow">write to us</a>')
+        _, window = self.launch()
+        self.click_element(window, self.wait_for_load("/"), "mail")
+        self.assertEqual(self.session.wait_for_opened(), ["mailto:support@pavo.ai?subject=Bonjour"])
+
 
 class HandlerStreams(ShellTestCase):
     noisy_opener = True

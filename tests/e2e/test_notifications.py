@@ -145,6 +145,47 @@ class NotificationTest(ShellTestCase):
         wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in x11.net_wm_state(self.env, self.window),
                    what="the window to come back")
 
+    # (title, body) as the page gives them, and what a server that reads plain
+    # text and one that reads markup must receive for them.
+    TEXTS = [
+        ("Tom & Jerry", "Tom & Jerry", "Tom &amp; Jerry"),
+        ("<b>x</b>", "<b>x</b>", "&lt;b&gt;x&lt;/b&gt;"),
+        ("link", "<a href='file:///etc/passwd'>click</a>", "&lt;a href='file:///etc/passwd'&gt;click&lt;/a&gt;"),
+        ("image", "<img src='file:///etc/hosts'/>", "&lt;img src='file:///etc/hosts'/&gt;"),
+        ("&lt;literal&gt;", "&lt;literal&gt;", "&amp;lt;literal&amp;gt;"),
+        # A NUL is dropped, never the rest of the text after it.
+        ("before\u0000after", "one\u0000two", "onetwo"),
+    ]
+
+    def check_plain_text(self, markup):
+        notifications = self.start_notification_server(markup=markup)
+        report = self.run_page("""
+            for (const [title, body] of %s) new Notification(title, { body: body });
+            // Bounds: a long title of two-byte characters, and a 16 MiB body.
+            new Notification("\\u00e9".repeat(300), { body: "x".repeat(16 << 20) });
+            const name = await outcome(__PAVO__.app.getName());
+            new Notification("marker");
+            return { name: name };
+        """ % json.dumps([[title, body] for title, body, _ in self.TEXTS]))
+        self.assertEqual(report["result"], {"name": {"ok": "Pavo"}})
+        # Calls may overtake one another on the way: matched by title, not order.
+        wait_until(lambda: len(notifications.received()) == len(self.TEXTS) + 2,
+                   what="every notification at the server")
+        by_title = {n["summary"]: n["body"] for n in notifications.received()}
+        for title, body, escaped in self.TEXTS:
+            with self.subTest(title=title):
+                self.assertEqual(by_title.get(title.replace("\0", "")),
+                                 escaped if markup else body.replace("\0", ""))
+        self.assertEqual(by_title.get("\u00e9" * 255 + "\u2026"), "x" * 4095 + "\u2026")
+        self.assertIn("marker", by_title)
+        self.assertLess(self.shell.resident_bytes(), 1 << 30, "the shell keeps a bounded footprint")
+
+    def test_page_text_reaches_a_plain_text_server_as_written_and_bounded(self):
+        self.check_plain_text(markup=False)
+
+    def test_page_text_reaches_a_markup_server_escaped_and_bounded(self):
+        self.check_plain_text(markup=True)
+
 
 if __name__ == "__main__":
     unittest.main()

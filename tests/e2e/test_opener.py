@@ -25,7 +25,13 @@ CALLING_PAGE = """<!doctype html><title>opener</title><script src="/harness.js">
   });
 </script>"""
 
+# The same calls, made when the user clicks the button.
+CLICKED_CALLING_PAGE = CALLING_PAGE.replace('addEventListener("load", async function () {',
+                                            'document.addEventListener("click", async function () {'
+                                            ) + '<button id="go" data-click>go</button>'
+
 ACL = "Command {} not allowed by ACL"
+WITHOUT_GESTURE = "Not opened: without a user gesture, one URL a second opens outside"
 
 
 def hidden(path):
@@ -39,11 +45,14 @@ def file_uri(path):
 
 
 class OpenerCase(ShellTestCase):
-    def results_of(self, calls, path="/"):
+    def results_of(self, calls, path="/", clicked=False):
         """Launches the shell on a page that makes the calls (at `path`, which
-        the page at "/" must lead to) and returns how each settled."""
-        self.server.add_page(path, CALLING_PAGE % calls)
-        self.launch()
+        the page at "/" must lead to), when it loads or, `clicked`, when the
+        user clicks it, and returns how each settled."""
+        self.server.add_page(path, (CLICKED_CALLING_PAGE if clicked else CALLING_PAGE) % calls)
+        self.shell, window = self.launch()
+        if clicked:
+            self.click_element(window, self.wait_for_load(path), "go")
         return self.server.wait_for_report(lambda r: r["path"] == path, kind="calls",
                                            what=f"the calls of {path} to settle")["results"]
 
@@ -57,7 +66,7 @@ class OpenUrl(OpenerCase):
           withAppFile: () => __PAVO__.opener.openUrl("file:///etc/passwd", "firefox"),
           openPath: () => __PAVO__.opener.openPath("/etc/passwd"),
           mail: () => __PAVO__.opener.openUrl("mailto:someone@example.com")
-        }""")
+        }""", clicked=True)
         self.assertEqual(results, {
             "https": {"ok": None},
             "file": {"error": "Not allowed to open url file:///etc/passwd"},
@@ -69,6 +78,35 @@ class OpenUrl(OpenerCase):
         # The reply waited for the launch: both are there already, in order.
         self.assertEqual(self.session.wait_for_opened(2),
                          ["https://example.com/docs?q=1#top", "mailto:someone@example.com"])
+
+    # A loop of 50 calls, with and without a click before it: the click opens
+    # one, and the rest share the one-a-second allowance of scripts.
+    FLOOD = """{
+      flood: async () => {
+        const start = performance.now(), outcomes = [];
+        for (let i = 0; i < 50; i++) outcomes.push(await settle(__PAVO__.opener.openUrl("https://flood.example/" + i)));
+        return { outcomes: outcomes, span: (performance.now() - start) / 1000 };
+      },
+      name: () => __PAVO__.app.getName()
+    }"""
+
+    def check_flood(self, clicked):
+        results = self.results_of(self.FLOOD, clicked=clicked)
+        flood = results["flood"]["ok"]
+        opened = [o for o in flood["outcomes"] if "ok" in o]
+        refused = [o["error"] for o in flood["outcomes"] if "error" in o]
+        self.assertEqual(flood["outcomes"][0], {"ok": None})
+        self.assertEqual(set(refused), {WITHOUT_GESTURE})
+        self.assertLessEqual(len(opened), (1 if clicked else 0) + 1 + flood["span"], flood["span"])
+        self.assertEqual(results["name"], {"ok": "Pavo"})
+        self.assertEqual(len([u for u in self.session.opened_urls() if "flood" in u]), len(opened))
+        self.assertLess(self.shell.resident_bytes(), 1 << 30)
+
+    def test_a_loop_of_calls_with_no_click_opens_one_url_a_second(self):
+        self.check_flood(clicked=False)
+
+    def test_a_click_opens_one_more_and_the_rest_of_the_loop_waits_on_the_allowance(self):
+        self.check_flood(clicked=True)
 
 
 class RevealItems(OpenerCase):

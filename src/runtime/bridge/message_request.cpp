@@ -489,6 +489,7 @@ std::expected<Request, std::string> decode_message(std::string_view text, Caller
         .repeated_members = std::move(fields->repeated_members),
         .document = caller.document,
         .document_origin = std::string(caller.page_origin),
+        .user_inputs = caller.user_inputs,
     };
 }
 

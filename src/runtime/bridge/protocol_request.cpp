@@ -152,6 +152,7 @@ Request head_request(ProtocolHead const& head, Caller const& caller)
         .headers = {},
         .document = caller.document,
         .document_origin = std::string(caller.page_origin),
+        .user_inputs = caller.user_inputs,
     };
 }
 
@@ -197,6 +198,7 @@ std::expected<Request, HttpFailure> decode_protocol_body(ProtocolHead head, Byte
         .repeated_members = std::move(repeated_members),
         .document = caller.document,
         .document_origin = std::string(caller.page_origin),
+        .user_inputs = caller.user_inputs,
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/user_input.h"
 #include "web/url.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,8 @@ struct Caller {
     // That address's origin, as caller_origin writes it.
     std::string_view page_origin {};
     DocumentId document = 0;
+    // The user's inputs on the view when the call arrived.
+    UserInputs user_inputs {};
 };
 
 // One bridge call, decoded from either path.
@@ -78,6 +81,9 @@ struct Request {
     // caller_origin writes it.
     DocumentId document = 0;
     std::string document_origin {};
+    // The user's inputs on the calling view when the call arrived: whether a
+    // call follows a click is decided from them, never from the page's word.
+    UserInputs user_inputs {};
 };
 
 } // namespace pavo::runtime::bridge

@@ -1,6 +1,7 @@
 #include "runtime/gtk/desktop_notifications.h"
 
 #include "runtime/gtk/callback_guard.h"
+#include "runtime/notification_text.h"
 
 #include <libnotify/notify.h>
 
@@ -48,6 +49,24 @@ namespace {
             return abandoned;
         }
     };
+
+    // Whether the server reads a body as markup, as most desktops' servers do.
+    // Asked at each delivery: the server may have been replaced since the
+    // last. A server that does not answer is taken to read markup, so that
+    // the page's text is never read as tags; the worst is an entity shown.
+    bool server_reads_markup()
+    {
+        GList* caps = notify_get_server_caps();
+        if (!caps)
+            return true;
+        bool markup = false;
+        for (GList* cap = caps; cap; cap = cap->next) {
+            if (g_strcmp0(static_cast<char const*>(cap->data), "body-markup") == 0)
+                markup = true;
+        }
+        g_list_free_full(caps, g_free);
+        return markup;
+    }
 
     void on_clicked(NotifyNotification*, char*, gpointer data)
     {
@@ -125,7 +144,10 @@ struct DesktopNotifications::Thread {
             return;
         }
 
-        NotifyNotification* shown = notify_notification_new(n.summary.c_str(), n.body.c_str(), n.app_icon.c_str());
+        // The summary is plain text on every server; the body, page text too,
+        // is escaped where the server would read it as markup.
+        std::string const body = server_reads_markup() ? escape_markup(n.body) : n.body;
+        NotifyNotification* shown = notify_notification_new(n.summary.c_str(), body.c_str(), n.app_icon.c_str());
         notify_notification_set_app_name(shown, n.app_name.c_str());
         notify_notification_set_hint(shown, "desktop-entry", g_variant_new_string(n.desktop_entry.c_str()));
         if (n.sound_name)

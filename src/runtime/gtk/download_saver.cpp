@@ -3,6 +3,7 @@
 #include "runtime/downloads/file_name.h"
 #include "runtime/gtk/callback_guard.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/web_view.h"
 
 #include <system_error>
 
@@ -25,10 +26,23 @@ namespace {
         return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
     }
 
+    // A download that no input of the user led to is refused, not saved: a
+    // frame's address or a script would otherwise write files, however
+    // large, into the user's folder without a click. A download started by
+    // nothing the shell's views know of is refused too.
+    bool asked_for_by_user(WebKitDownload* download)
+    {
+        WebView* view = WebView::of(webkit_download_get_web_view(download));
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        char const* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        return view && uri && view->admit_download(uri);
+    }
+
 } // namespace
 
-DownloadSaver::DownloadSaver(WebKitWebContext* context)
+DownloadSaver::DownloadSaver(WebKitWebContext* context, Saved saved)
     : m_context(context)
+    , m_saved(std::move(saved))
 {
     g_signal_connect(m_context, "download-started", G_CALLBACK(on_started), this);
 }
@@ -48,14 +62,20 @@ void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpoi
         auto* saver = static_cast<DownloadSaver*>(self);
         saver->m_downloads.emplace(WEBKIT_DOWNLOAD(g_object_ref(download)), std::filesystem::path());
         g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+        g_signal_connect(download, "failed", G_CALLBACK(on_failed), self);
         g_signal_connect(download, "finished", G_CALLBACK(on_finished), self);
     });
+}
+
+void DownloadSaver::on_failed(WebKitDownload* download, GError*, gpointer self)
+{
+    guarded([&] { static_cast<DownloadSaver*>(self)->m_failed.insert(download); });
 }
 
 gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self)
 {
     return guarded([&]() -> gboolean {
-        if (!static_cast<DownloadSaver*>(self)->place(download, suggested))
+        if (!asked_for_by_user(download) || !static_cast<DownloadSaver*>(self)->place(download, suggested))
             webkit_download_cancel(download);
         return TRUE;
     });
@@ -64,7 +84,14 @@ gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* s
 void DownloadSaver::on_finished(WebKitDownload* download, gpointer self)
 {
     // Also the end of a failed or cancelled download.
-    guarded([&] { static_cast<DownloadSaver*>(self)->forget(download); });
+    guarded([&] {
+        auto* saver = static_cast<DownloadSaver*>(self);
+        auto const entry = saver->m_downloads.find(download);
+        if (entry != saver->m_downloads.end() && !entry->second.empty() && !saver->m_failed.contains(download)
+            && saver->m_saved)
+            saver->m_saved(entry->second);
+        saver->forget(download);
+    });
 }
 
 bool DownloadSaver::place(WebKitDownload* download, char const* suggested)
@@ -104,6 +131,7 @@ void DownloadSaver::forget(WebKitDownload* download)
         return;
     m_reserved.erase(entry->second);
     m_downloads.erase(entry);
+    m_failed.erase(download);
     g_signal_handlers_disconnect_by_data(download, this);
     g_object_unref(download);
 }

@@ -125,7 +125,10 @@ Result<void> GtkBackend::start(AppIdentity identity, LocalContent content)
     m_web_context = *context;
     register_schemes(m_web_context, &m_local_content);
     check_spelling(m_web_context);
-    m_downloads = std::make_unique<DownloadSaver>(m_web_context);
+    m_downloads = std::make_unique<DownloadSaver>(m_web_context, [this](std::filesystem::path const& file) {
+        if (m_download_saved)
+            m_download_saved(file);
+    });
     m_download_feedback = std::make_unique<DownloadFeedback>(m_web_context, m_platform, m_identity);
     return {};
 }

@@ -24,6 +24,10 @@ public:
     Result<void> start(AppIdentity identity, LocalContent content) override;
     Platform& platform() override { return m_platform; }
     void post_to_main(std::function<void()> task) override;
+    void on_download_saved(std::function<void(std::filesystem::path const&)> saved) override
+    {
+        m_download_saved = std::move(saved);
+    }
     Result<std::unique_ptr<Window>> create_window(
         WindowSpec spec, WindowEventSink& events, bridge::BridgeSink& bridge) override;
     void run_loop(std::function<void()> on_ready) override;
@@ -35,6 +39,7 @@ private:
     LocalContent m_local_content;
     WebKitWebContext* m_web_context = nullptr;
     std::unique_ptr<DownloadSaver> m_downloads;
+    std::function<void(std::filesystem::path const&)> m_download_saved;
     std::unique_ptr<DownloadFeedback> m_download_feedback;
     GMainLoop* m_loop = nullptr;
     bool m_quit_requested = false;

@@ -146,7 +146,7 @@ WebView* WebView::of(WebKitWebView* view)
 
 bridge::Caller WebView::caller() const
 {
-    return bridge::Caller { m_label, m_label, m_document_url, m_document_origin, m_document };
+    return bridge::Caller { m_label, m_label, m_document_url, m_document_origin, m_document, m_inputs };
 }
 
 void WebView::serve_ipc_request(WebKitURISchemeRequest* request)
@@ -257,18 +257,21 @@ gboolean WebView::on_decide_policy(
         WebKitNavigationAction* action
             = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        Gesture const gesture = webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None;
         auto target = web::Url::parse(uri ? uri : "");
         if (!target) {
+            self->m_download_leads.navigated(uri ? uri : "", gesture, self->m_inputs);
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        NavigationRequest const request { std::move(*target),
-            webkit_navigation_action_is_user_gesture(action) ? Gesture::User : Gesture::None, self->m_input_count };
+        NavigationRequest const request { std::move(*target), gesture, self->m_inputs.count };
         switch (self->m_hook(request)) {
         case NavigationDecision::Proceed:
+            self->m_download_leads.navigated(uri, gesture, self->m_inputs);
             webkit_policy_decision_use(decision);
             break;
         case NavigationDecision::Download:
+            self->m_download_leads.navigated(uri, gesture, self->m_inputs);
             webkit_policy_decision_download(decision);
             break;
         case NavigationDecision::Cancel:
@@ -287,8 +290,11 @@ gboolean WebView::on_user_input(GtkWidget*, GdkEvent* event, gpointer data)
         // (GTK adds a third event for it, not counted), a touch one input from
         // its start to its end.
         GdkEventType const type = event->type;
-        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN)
-            ++static_cast<WebView*>(data)->m_input_count;
+        if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) {
+            auto& inputs = static_cast<WebView*>(data)->m_inputs;
+            ++inputs.count;
+            inputs.last = std::chrono::steady_clock::now();
+        }
         return FALSE;
     });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "runtime/bridge/bridge_sink.h"
+#include "runtime/downloads/download_leads.h"
 #include "runtime/menu.h"
 #include "runtime/page_script.h"
 #include "runtime/recovery/crash_recovery.h"
 #include "runtime/recovery/load_failure.h"
+#include "runtime/user_input.h"
 #include "runtime/window_builder.h"
 
 #include <gtk/gtk.h>
@@ -64,6 +66,10 @@ public:
     // A request of the bridge's protocol path made by this view's page.
     void serve_ipc_request(WebKitURISchemeRequest* request);
 
+    // Whether a download of `url` from this view follows a user's input, and
+    // is the first that input saves (see downloads::DownloadLeads).
+    bool admit_download(std::string_view url) { return m_download_leads.admit(url); }
+
 private:
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
     // The document the main frame shows, as a call's caller.
@@ -90,7 +96,8 @@ private:
     std::string m_label;
     NavigationHook m_hook;
     LinkPlaces m_link_places;
-    std::uint64_t m_input_count = 0;
+    UserInputs m_inputs;
+    downloads::DownloadLeads m_download_leads;
     DeveloperTools m_tools;
     // The address to come back to when the content process dies: the last one
     // the view showed or was asked to load.

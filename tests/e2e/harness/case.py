@@ -35,9 +35,9 @@ class ShellTestCase(unittest.TestCase):
         self.addCleanup(self.server.stop)
         self.env = self.session.env
 
-    def start_notification_server(self, mute=False):
+    def start_notification_server(self, mute=False, markup=False):
         """A recording notification server on this test's bus (see notifications.py)."""
-        server = NotificationServer(self.session, mute=mute).start()
+        server = NotificationServer(self.session, mute=mute, markup=markup).start()
         self.addCleanup(server.stop)
         return server
 

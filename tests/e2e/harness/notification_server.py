@@ -5,7 +5,9 @@ Notify call to standard output. Lines on standard input drive it:
     click <id>    emits ActionInvoked(id, "default"), then NotificationClosed(id, 2)
     close <id>    emits NotificationClosed(id, 3)
 
-With --mute it takes Notify calls and never answers them.
+With --mute it takes Notify calls and never answers them. With --markup its
+GetCapabilities lists "body-markup", as the servers of most desktops do: a body
+is then read as markup by the server.
 It prints "ready" once it owns the name."""
 
 import json
@@ -53,6 +55,7 @@ def emit(line):
 
 def main():
     mute = "--mute" in sys.argv
+    capabilities = ["body", "actions", "sound"] + (["body-markup"] if "--markup" in sys.argv else [])
     loop = GLib.MainLoop()
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     interface = Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces[0]
@@ -81,7 +84,7 @@ def main():
             invocation.return_value(None)
             signal("NotificationClosed", GLib.Variant("(uu)", (parameters.unpack()[0], 3)))
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["body", "actions", "sound"],)))
+            invocation.return_value(GLib.Variant("(as)", (capabilities,)))
         else:
             invocation.return_value(GLib.Variant("(ssss)", ("pavo-recorder", "pavo", "1", "1.2")))
 

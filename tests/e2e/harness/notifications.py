@@ -7,14 +7,16 @@ from .wait import wait_until
 class NotificationServer(HelperProcess):
     """The recording notification server (notification_server.py) on a
     session's private bus: what it received, and clicks on what it shows.
-    `mute=True` makes a server that takes calls and never answers them."""
+    `mute=True` makes a server that takes calls and never answers them;
+    `markup=True` one that says it reads bodies as markup."""
 
     script = "notification_server.py"
     what = "the notification server"
 
-    def __init__(self, session, mute=False):
-        super().__init__(session, ["--mute"] if mute else [])
+    def __init__(self, session, mute=False, markup=False):
+        super().__init__(session, (["--mute"] if mute else []) + (["--markup"] if markup else []))
         self.mute = mute
+        self.markup = markup
 
     def received(self):
         """Every Notify call so far, in order, as dicts (summary, body, hints...)."""

@@ -83,6 +83,14 @@ class Shell:
     def running(self):
         return self.process is not None and self.process.poll() is None
 
+    def resident_bytes(self):
+        """The shell process's resident memory now (VmRSS of /proc), in bytes."""
+        with open(f"/proc/{self.process.pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+        raise AssertionError("no VmRSS for the shell: it has ended")
+
     def wait_exit(self, timeout=60):
         wait_until(lambda: not self.running(), timeout=timeout, what="pavo-desktop to exit")
         return self.process.returncode

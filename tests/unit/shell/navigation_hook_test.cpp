@@ -1,3 +1,4 @@
+#include "config/build_shell_context.h"
 #include "runtime/services/opener/opener_service.h"
 #include "shell/navigation_hook.h"
 #include "support/fake_app.h"
@@ -18,9 +19,15 @@ namespace {
     using enum runtime::NavigationDecision;
     using runtime::Gesture;
 
-    // Only what the hook reaches: the "opener" service and, through it, the platform.
+    using runtime::opener::HandoverGate;
+
+    // Only what the hook reaches: the "opener" service, its gate and, through
+    // it, the platform.
     struct OpenerOnlyApp : test::FakeApp {
-        OpenerOnlyApp() { (void)add_service(std::make_unique<runtime::opener::OpenerService>()).setup(*this); }
+        explicit OpenerOnlyApp(HandoverGate gate = HandoverGate())
+        {
+            (void)add_service(std::make_unique<runtime::opener::OpenerService>(std::move(gate))).setup(*this);
+        }
     };
 
     // Time stands still until the test moves it.
@@ -46,9 +53,9 @@ namespace {
         }
     };
 
-    runtime::NavigationHook hook_for(OpenerOnlyApp& app, StoppedClock const& clock)
+    runtime::NavigationHook hook_for(OpenerOnlyApp& app)
     {
-        return make_navigation_hook(app, "localhost", "pavo-auth.supabase.co", clock.gate());
+        return make_navigation_hook(app, "localhost", "pavo-auth.supabase.co");
     }
 
     // A fresh hook: what the kind of target and the presence of a user gesture decide alone.
@@ -69,9 +76,9 @@ namespace {
     TEST_P(NavigationHook, KeepsWhatThePolicyKeepsAndHandsOverOnlyWhatIsSafeToHandOver)
     {
         auto const& c = GetParam();
-        OpenerOnlyApp app;
         StoppedClock clock;
-        auto hook = hook_for(app, clock);
+        OpenerOnlyApp app(clock.gate());
+        auto hook = hook_for(app);
 
         EXPECT_EQ(hook(c.navigation.request()), c.decision);
         std::vector<std::string> expected;
@@ -141,9 +148,9 @@ namespace {
     TEST_P(NavigationHookAfterAHandOver, HandsOverAtMostOneScriptedURLASecondAndOneRegisteredURLAnInput)
     {
         auto const& c = GetParam();
-        OpenerOnlyApp app;
         StoppedClock clock;
-        auto hook = hook_for(app, clock);
+        OpenerOnlyApp app(clock.gate());
+        auto hook = hook_for(app);
 
         EXPECT_EQ(hook(c.earlier.request()), Cancel);
         ASSERT_EQ(app.fake_platform.opened, std::vector<std::string> { c.earlier.target });
@@ -192,9 +199,9 @@ namespace {
 
     TEST(NavigationHookFlood, ThirtyScriptedURLsInOneAndAHalfSecondsHandOverTwo)
     {
-        OpenerOnlyApp app;
         StoppedClock clock;
-        auto hook = hook_for(app, clock);
+        OpenerOnlyApp app(clock.gate());
+        auto hook = hook_for(app);
         for (int i = 0; i < 30; ++i) {
             std::string const url = "https://flood.example/" + std::to_string(i);
             EXPECT_EQ(hook(Navigation { url.c_str(), Scripted }.request()), Cancel);
@@ -204,6 +211,93 @@ namespace {
         EXPECT_EQ(app.fake_platform.opened,
             (std::vector<std::string> { "https://flood.example/0", "https://flood.example/20" }));
     }
+
+    // The page's own requests to open a URL (the bridge's open_url) and the
+    // navigations handed over draw on one allowance. A request counts as the
+    // user's when the view's last input is recent, once per input.
+    struct Step {
+        std::chrono::milliseconds at; // since the story began
+        enum { Navigate, Request } kind;
+        char const* url;
+        bool opens;
+        Gesture gesture = Gesture::None; // navigations only
+        std::optional<std::chrono::milliseconds> input_at = std::nullopt; // requests: the view's last input
+        std::uint64_t input = 0;
+    };
+    struct Story {
+        char const* name;
+        std::vector<Step> steps;
+    };
+
+    void PrintTo(Story const& story, std::ostream* out)
+    {
+        *out << story.name;
+    }
+
+    class OneAllowance : public ::testing::TestWithParam<Story> { };
+
+    TEST_P(OneAllowance, RequestsAndNavigationsShareTheAllowanceAndAnInputOpensOneRequest)
+    {
+        static auto const context = config::build_shell_context();
+        auto const* scope = context.permission_table.service_scope(runtime::opener::OpenerService::service_name);
+        ASSERT_NE(scope, nullptr);
+        StoppedClock clock;
+        OpenerOnlyApp app(clock.gate());
+        auto* opener = app.service_as<runtime::opener::OpenerService>();
+        auto hook = hook_for(app);
+        auto const start = *clock.now;
+
+        for (auto const& step : GetParam().steps) {
+            SCOPED_TRACE(std::string(step.url) + " at " + std::to_string(step.at.count()) + "ms");
+            *clock.now = start + step.at;
+            app.fake_platform.opened.clear();
+            if (step.kind == Step::Navigate) {
+                EXPECT_EQ(hook(Navigation { step.url, step.gesture, step.input }.request()), Cancel);
+            } else {
+                runtime::UserInputs inputs { .count = step.input, .last = std::nullopt };
+                if (step.input_at)
+                    inputs.last = start + *step.input_at;
+                auto const opened = opener->open_url_for_page(scope, step.url, std::nullopt, inputs);
+                EXPECT_EQ(opened.has_value(), step.opens);
+                if (!opened) {
+                    EXPECT_EQ(opened.error().message, runtime::opener::OpenerService::too_many_without_gesture);
+                }
+            }
+            EXPECT_EQ(app.fake_platform.opened.size(), step.opens ? 1u : 0u);
+        }
+    }
+
+    constexpr auto Navigate = Step::Navigate;
+    constexpr auto Request = Step::Request;
+
+    INSTANTIATE_TEST_SUITE_P(Stories, OneAllowance,
+        ::testing::Values(
+            // Fifty calls in a loop after one click: the click's one, and one on the allowance.
+            Story { "aLoopAfterAClick",
+                { { 10ms, Request, "https://a.example/", true, Scripted, 0ms, 1 },
+                    { 11ms, Request, "https://b.example/", true, Scripted, 0ms, 1 },
+                    { 12ms, Request, "https://c.example/", false, Scripted, 0ms, 1 },
+                    { 13ms, Request, "https://d.example/", false, Scripted, 0ms, 1 } } },
+            Story { "aLoopWithNoInputEver",
+                { { 0ms, Request, "https://a.example/", true }, { 999ms, Request, "https://b.example/", false },
+                    { 1000ms, Request, "mailto:a@pavo.ai", true } } },
+            Story { "aNavigationSpendsTheRequestsAllowance",
+                { { 0ms, Navigate, "https://a.example/", true }, { 10ms, Request, "https://b.example/", false },
+                    { 1010ms, Request, "https://b.example/", true } } },
+            Story { "aRequestSpendsTheNavigationsAllowance",
+                { { 0ms, Request, "https://a.example/", true }, { 500ms, Navigate, "https://b.example/", false },
+                    // A click's navigation is never limited.
+                    { 600ms, Navigate, "https://c.example/", true, User, std::nullopt, 3 } } },
+            // An input more than the activation time ago leads to nothing.
+            Story { "aStaleInput",
+                { { 5000ms, Navigate, "https://a.example/", true },
+                    { 5001ms, Request, "https://b.example/", false, Scripted, 0ms, 1 } } },
+            Story { "eachNewInputOpensOneMore",
+                { { 0ms, Navigate, "https://a.example/", true },
+                    { 10ms, Request, "https://b.example/", true, Scripted, 5ms, 1 },
+                    { 20ms, Request, "https://c.example/", false, Scripted, 5ms, 1 },
+                    { 30ms, Request, "https://d.example/", true, Scripted, 25ms, 2 } } }),
+        [](auto const& test) { return std::string(test.param.name); });
 
     TEST(NavigationHookFailure, AHandlerThatFailsStillCancelsTheNavigation)
     {

@@ -2,6 +2,7 @@
 
 #include "config/shell_context.h"
 #include "runtime/app.h"
+#include "runtime/notification_text.h"
 #include "runtime/platform.h"
 #include "runtime/services/notification/notification_options.h"
 #include "runtime/services/notification/scripts.h"
@@ -38,8 +39,9 @@ DesktopNotification NotificationService::desktop_notification(
         .app_name = context.config.product_name,
         .desktop_entry = context.config.identifier,
         .app_icon = context.config.identifier,
-        .summary = options.title.value_or(context.config.product_name),
-        .body = options.body.value_or(std::string()),
+        .summary
+        = bounded_plain_text(options.title.value_or(context.config.product_name), max_notification_title_chars),
+        .body = bounded_plain_text(options.body.value_or(std::string()), max_notification_body_chars),
         .sound_name = freedesktop_sound(options.sound),
     };
 }

@@ -47,6 +47,8 @@ public:
 
     // The notification the desktop gets for the page's options: the page's
     // title or else the product name, its body or else nothing, its sound.
+    // Title and body are plain text, bounded (see bounded_plain_text); the
+    // backend escapes them for a server that reads markup.
     static DesktopNotification desktop_notification(
         config::ShellContext const& context, NotificationOptions const& options);
 

@@ -22,7 +22,7 @@ namespace {
         if (!with)
             return std::unexpected(with.error());
         auto const* scope = call.app().context().permission_table.service_scope(OpenerService::service_name);
-        if (auto opened = service.open_url_for_page(scope, *url, *with); !opened)
+        if (auto opened = service.open_url_for_page(scope, *url, *with, call.request().user_inputs); !opened)
             return std::unexpected(opened.error());
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "config/permissions/scope.h"
 #include "runtime/app.h"
 #include "runtime/platform.h"
+#include "runtime/services/opener/mail_url.h"
 #include "runtime/services/opener/scripts.h"
 #include "web/url.h"
 
@@ -12,6 +13,11 @@
 #include <system_error>
 
 namespace pavo::runtime::opener {
+
+OpenerService::OpenerService(HandoverGate gate)
+    : m_gate(std::move(gate))
+{
+}
 
 Result<void> OpenerService::setup(App& app)
 {
@@ -26,11 +32,12 @@ std::vector<PageScript> OpenerService::page_scripts() const
 
 Result<void> OpenerService::open_url(std::string const& url, std::optional<std::string> const& with)
 {
-    if (!m_platform)
-        return fail("the opener has not been started");
     if (with)
         return fail("opening with a chosen application is not available");
-    return m_platform->open_url(url);
+    auto parsed = web::Url::parse(url);
+    if (!parsed)
+        return fail("cannot open " + url + ": it is not a valid URL");
+    return open_parsed(*parsed);
 }
 
 std::string OpenerService::not_allowed_to_open(std::string_view url, std::optional<std::string_view> with)
@@ -41,8 +48,24 @@ std::string OpenerService::not_allowed_to_open(std::string_view url, std::option
     return text;
 }
 
-Result<void> OpenerService::open_url_for_page(
-    config::ServiceScope const* scope, std::string const& url, std::optional<std::string> const& with)
+Result<void> OpenerService::open_parsed(web::Url const& url)
+{
+    if (!m_platform)
+        return fail("the opener has not been started");
+    return m_platform->open_url(without_attachments(url));
+}
+
+Handover OpenerService::hand_over(NavigationRequest const& request)
+{
+    if (m_gate.admit(request) == Handover::Drop)
+        return Handover::Drop;
+    // The navigation is cancelled whatever becomes of the hand-over.
+    (void)open_parsed(request.target);
+    return Handover::Hand;
+}
+
+Result<void> OpenerService::open_url_for_page(config::ServiceScope const* scope, std::string const& url,
+    std::optional<std::string> const& with, UserInputs const& inputs)
 {
     std::optional<std::string_view> const app = with ? std::optional<std::string_view>(*with) : std::nullopt;
     if (!scope || config::check_url_scope(*scope, url, app) != config::ScopeVerdict::Allowed)
@@ -54,7 +77,11 @@ Result<void> OpenerService::open_url_for_page(
     auto parsed = web::Url::parse(url);
     if (!parsed)
         return fail("cannot open " + url + ": it is not a valid URL");
-    return open_url(parsed->href(), with);
+    if (with)
+        return fail("opening with a chosen application is not available");
+    if (m_gate.admit_request(parsed->scheme(), inputs) == Handover::Drop)
+        return fail(std::string(too_many_without_gesture));
+    return open_parsed(*parsed);
 }
 
 } // namespace pavo::runtime::opener

@@ -35,6 +35,8 @@ namespace {
                  { R"({"body": "no title"})", "Pavo", "no title", std::nullopt },
                  { R"({"title": "", "sound": ""})", "", "", std::nullopt },
                  { R"({"title": "Hi", "sound": "bell"})", "Hi", "", "bell" },
+                 // Plain text, whatever it looks like; the backend escapes it where markup is read.
+                 { R"({"title": "a\u0000b", "body": "<b>&amp;</b>"})", "ab", "<b>&amp;</b>", std::nullopt },
              }) {
             SCOPED_TRACE(c.options);
             shown().clear();
@@ -51,7 +53,7 @@ namespace {
             EXPECT_EQ(n.desktop_entry, "ai.pavo.desktop");
             EXPECT_EQ(n.app_icon, "ai.pavo.desktop");
         }
-        EXPECT_EQ(app.spawned, 5u) << "each notification goes out on a task of its own";
+        EXPECT_EQ(app.spawned, 6u) << "each notification goes out on a task of its own";
     }
 
     TEST_F(NotificationServiceTest, ABadCallFailsWithItsReasonAndShowsNothing)

@@ -23,7 +23,11 @@ namespace {
         }
 
         test::FakeApp app;
-        OpenerService service;
+        // A second passes between any two calls, so that the allowance for URLs
+        // opened without a user gesture never holds these tables back.
+        OpenerService service { HandoverGate([now = std::make_shared<std::chrono::steady_clock::time_point>()] {
+            return *now += std::chrono::seconds(1);
+        }) };
     };
 
     TEST_F(OpenerTest, OpenUrlAdmitsWebMailAndPhoneUrlsWithTheDefaultHandlerOnly)
@@ -67,6 +71,34 @@ namespace {
                 EXPECT_EQ(reply.error().message, c.error);
                 EXPECT_TRUE(app.fake_platform.opened.empty());
             }
+        }
+    }
+
+    TEST_F(OpenerTest, AMailUrlLosesItsAttachmentsBeforeTheMailClientGetsIt)
+    {
+        struct Case {
+            char const* url;
+            char const* opened;
+        };
+        for (auto const& c : std::vector<Case> {
+                 { "mailto:a@pavo.ai?attach=/etc/passwd", "mailto:a@pavo.ai" },
+                 { "mailto:a@pavo.ai?subject=Hi&attachment=%2Fetc%2Fshadow&body=x",
+                     "mailto:a@pavo.ai?subject=Hi&body=x" },
+                 { "mailto:a@pavo.ai?ATTACH=~/.ssh/id_rsa&Attachment=a&cc=b@pavo.ai", "mailto:a@pavo.ai?cc=b@pavo.ai" },
+                 // The name percent-encoded, or without a value, is the same field to a mail client.
+                 { "mailto:a@pavo.ai?%61ttach=/etc/passwd&subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
+                 { "mailto:a@pavo.ai?attach&subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
+                 // Names that only look alike stay, as does everything of another scheme.
+                 { "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd",
+                     "mailto:a@pavo.ai?attached=no&body=attach=/etc/passwd" },
+                 { "mailto:a@pavo.ai?subject=Hi", "mailto:a@pavo.ai?subject=Hi" },
+                 { "https://example.com/?attach=/etc/passwd", "https://example.com/?attach=/etc/passwd" },
+             }) {
+            SCOPED_TRACE(c.url);
+            app.fake_platform.opened.clear();
+            auto const reply = test::run_command(service, app, "open_url", { { "url", c.url } });
+            ASSERT_TRUE(reply.has_value()) << reply.error().message;
+            EXPECT_EQ(app.fake_platform.opened, std::vector<std::string> { c.opened });
         }
     }
 

@@ -1,9 +1,9 @@
-#include "shell/handover_gate.h"
+#include "runtime/services/opener/handover_gate.h"
 
 #include <array>
 #include <utility>
 
-namespace pavo::shell {
+namespace pavo::runtime::opener {
 namespace {
 
     // Data of this page, a view of its own documents, or code to run in it:
@@ -37,34 +37,54 @@ HandoverGate::HandoverGate(Clock clock)
 {
 }
 
-Handover HandoverGate::admit(runtime::NavigationRequest const& request)
+Handover HandoverGate::admit(NavigationRequest const& request)
 {
     switch (outside_kind(request.target.scheme())) {
     case OutsideKind::Never:
         return Handover::Drop;
     case OutsideKind::Web:
-        return request.gesture == runtime::Gesture::User ? Handover::Hand : admit_scripted_web();
+        return request.gesture == Gesture::User ? Handover::Hand : admit_scripted_web(m_clock());
     case OutsideKind::Registered:
-        return admit_registered(request);
+        return request.gesture == Gesture::User ? admit_registered(request.input_count) : Handover::Drop;
     }
     return Handover::Drop;
 }
 
-Handover HandoverGate::admit_scripted_web()
+Handover HandoverGate::admit_request(std::string_view scheme, UserInputs const& inputs)
 {
     auto const now = m_clock();
+    auto const input = active_input(inputs, now);
+    switch (outside_kind(scheme)) {
+    case OutsideKind::Never:
+        return Handover::Drop;
+    case OutsideKind::Web:
+        // One URL per input: a loop started by one click opens one tab, and
+        // the rest wait on the allowance like any script's.
+        if (input && m_spent_by_request != input) {
+            m_spent_by_request = input;
+            return Handover::Hand;
+        }
+        return admit_scripted_web(now);
+    case OutsideKind::Registered:
+        return input ? admit_registered(input) : Handover::Drop;
+    }
+    return Handover::Drop;
+}
+
+Handover HandoverGate::admit_scripted_web(std::chrono::steady_clock::time_point now)
+{
     if (m_last_scripted && now - *m_last_scripted < scripted_interval)
         return Handover::Drop;
     m_last_scripted = now;
     return Handover::Hand;
 }
 
-Handover HandoverGate::admit_registered(runtime::NavigationRequest const& request)
+Handover HandoverGate::admit_registered(std::optional<std::uint64_t> input)
 {
-    if (request.gesture != runtime::Gesture::User || m_spent_input == request.input_count)
+    if (m_spent_input == input)
         return Handover::Drop;
-    m_spent_input = request.input_count;
+    m_spent_input = input;
     return Handover::Hand;
 }
 
-} // namespace pavo::shell
+} // namespace pavo::runtime::opener

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/navigation.h"
+#include "runtime/user_input.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pavo::shell {
+namespace pavo::runtime::opener {
 
 // What a URL the link policy sends outside may do once it is there.
 // Never: it means nothing outside this process, or it names the user's own
@@ -34,7 +35,13 @@ enum class Handover { Hand, Drop };
 //   such navigation spends the input, and anything the same input leads to
 //   afterwards (a timer the click set, a redirect, a dozen frames) is dropped.
 //   Web hand-overs spend nothing.
-// Keeps what it has handed over between calls; main thread only, as the hook.
+// A page's own request to open a URL (the bridge's open_url) carries no gesture
+// flag: the view's count of inputs stands in for it. A request made within the
+// activation time of an input counts as the user's, and each input opens one
+// URL that way; anything else draws on the same one-a-second allowance as the
+// scripted navigations, so a page cannot get around it by asking instead.
+// Keeps what it has handed over between calls; main thread only, as the hook
+// and the bridge's commands.
 class HandoverGate {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -43,15 +50,22 @@ public:
     explicit HandoverGate(Clock clock = &std::chrono::steady_clock::now);
 
     // For a navigation the link policy sends outside; a Hand is counted as done.
-    Handover admit(runtime::NavigationRequest const& request);
+    Handover admit(NavigationRequest const& request);
+
+    // For a page's request to open a URL of `scheme` (lower case), made when
+    // the view had seen `inputs`; a Hand is counted as done.
+    Handover admit_request(std::string_view scheme, UserInputs const& inputs);
 
 private:
-    Handover admit_scripted_web();
-    Handover admit_registered(runtime::NavigationRequest const& request);
+    Handover admit_scripted_web(std::chrono::steady_clock::time_point now);
+    Handover admit_registered(std::optional<std::uint64_t> input);
 
     Clock m_clock;
     std::optional<std::chrono::steady_clock::time_point> m_last_scripted;
+    // The last input that started a registered program.
     std::optional<std::uint64_t> m_spent_input;
+    // The last input that a page's request used to open a web URL.
+    std::optional<std::uint64_t> m_spent_by_request;
 };
 
-} // namespace pavo::shell
+} // namespace pavo::runtime::opener

@@ -108,6 +108,39 @@ class Downloads(ShellTestCase):
         self.assertEqual(self.session.opened_urls(), [])
         self.assertLess(self.shell.resident_bytes(), 1 << 30)
 
+    def test_a_file_the_user_downloaded_is_handed_to_the_page(self):
+        # The page asks to read the file the attachment will be saved as,
+        # before the click and after the file is there.
+        saved = os.path.join(self.session.download_dir, "report.txt")
+        self.server.add_page("/", PAGE.replace("</body>", """<script>
+  function read() {
+    return __PAVO__.image.Image.fromPath(%r).then(function () { return "read"; }, String);
+  }
+  read().then(function (outcome) { report("before", { outcome: outcome }); });
+  // The file is handed over once its download has finished, which may come
+  // a moment after its bytes are in the folder.
+  function readUntilHanded(tries) {
+    read().then(function (outcome) {
+      if (outcome.indexOf("cannot be read") < 0 || tries === 0) { report("after", { outcome: outcome }); }
+      else { setTimeout(function () { readUntilHanded(tries - 1); }, 100); }
+    });
+  }
+  (function ask() {
+    fetch("/go").then(function (r) { if (r.ok) { readUntilHanded(300); } else { setTimeout(ask, 100); } },
+                      function () { setTimeout(ask, 100); });
+  })();
+</script></body>""" % saved))
+        window, page = self.open_page()
+        before = self.server.wait_for_report(kind="before", what="the read before the download")
+        self.assertEqual(before["outcome"], f"the image file {saved} cannot be read: "
+                         "a page reads only files dropped on the window or downloaded in this run")
+        self.click_element(window, page, "attachment")
+        self.wait_for_folder({"report.txt": b"quarterly figures\n"})
+        self.server.add_page("/go", "go")
+        after = self.server.wait_for_report(kind="after", what="the read after the download")
+        # Read, and found to be no image: the page may read what the user downloaded.
+        self.assertEqual(after["outcome"], "the bytes are not a PNG, JPEG or ICO image")
+
     def test_a_hostile_name_lands_inside_the_folder_as_a_visible_file(self):
         window, page = self.open_page()
         self.click_element(window, page, "hostile")

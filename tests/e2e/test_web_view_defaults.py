@@ -53,8 +53,15 @@ class WebViewDefaults(ShellTestCase):
         # Typed as a path, as a user may.
         x11.key(self.env, chooser, "ctrl+l")
         x11.type_text(self.env, chooser, chosen)
-        x11.key(self.env, chooser, "Return")
-        got = self.server.wait_for_report(kind="file", after=before, what="the chosen file in the page")
+        # The chooser reads the folder as the path is typed, and a Return that
+        # comes before it has takes nothing: pressed again while it stays open.
+        def chosen():
+            got = [r for r in self.server.reports()[before:] if r.get("kind") == "file"]
+            if not got and chooser in x11.open_menus(self.env, window):
+                x11.key(self.env, chooser, "Return")
+            return got[0] if got else None
+
+        got = wait_until(chosen, interval=1.0, what="the chosen file in the page")
         self.assertEqual((got["name"], got["text"]), ("notes.txt", "des notes\n"))
 
     def test_the_pages_full_screen_request_fills_the_screen_and_escape_leaves_it(self):

@@ -21,8 +21,8 @@ packages=(
   iproute2
   # the Debian package and the checks distributions run on it
   dpkg-dev file desktop-file-utils appstream lintian
-  # test harness and the URL oracle; the recording notification server uses GIO's D-Bus through introspection
-  python3 python3-gi gir1.2-glib-2.0 ca-certificates
+  # test harness and the URL oracle; the recording notification server uses GIO's D-Bus through introspection; menus and dialogs are read over the accessibility bus
+  python3 python3-gi gir1.2-glib-2.0 gir1.2-atspi-2.0 ca-certificates
 )
 
 missing=()

@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ShellTestCase, wait_until, x11
+from harness import ShellTestCase, resident_kib, wait_until, x11
 
 # Builds a menu bar with a submenu, a check item, an icon item and a nested
 # submenu, puts it in place of the shell's, and reports every activation its
@@ -336,12 +336,7 @@ class Refusals(ShellTestCase):
 
 
 def resident_mib(pid):
-    """The shell's resident memory, from /proc."""
-    with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    raise AssertionError(f"no VmRSS for {pid}")
+    return resident_kib(pid) / 1024
 
 
 def refusal(text):

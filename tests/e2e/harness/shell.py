@@ -2,7 +2,7 @@ import os
 import re
 import subprocess
 
-from .processes import end_process
+from .processes import end_process, resident_kib
 from .wait import wait_until
 
 
@@ -85,11 +85,7 @@ class Shell:
 
     def resident_bytes(self):
         """The shell process's resident memory now (VmRSS of /proc), in bytes."""
-        with open(f"/proc/{self.process.pid}/status", encoding="ascii") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) * 1024
-        raise AssertionError("no VmRSS for the shell: it has ended")
+        return resident_kib(self.process.pid) * 1024
 
     def wait_exit(self, timeout=60):
         wait_until(lambda: not self.running(), timeout=timeout, what="pavo-desktop to exit")
